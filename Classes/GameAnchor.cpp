@@ -1,0 +1,2 @@
+// Anchor so the game library is never empty.
+namespace game { void gameLinkAnchor() {} }

@@ -1,0 +1,2 @@
+// Anchor so the desktop library is never empty.
+namespace plat { void desktopLinkAnchor() {} }
