@@ -26,6 +26,9 @@ public:
     void endFrame();
     // Draws every command queued so far into the current target.
     void render();
+    // Maps design coordinates (origin lower-left, y up) to the frame's pixels
+    // (row 0 at the top). The director visits the running scene with it.
+    AffineTransform rootTransform() const;
 
     // The last finished frame: premultiplied a8r8g8b8, `width * height` pixels,
     // row 0 at the top.
