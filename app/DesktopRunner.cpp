@@ -77,3 +77,7 @@ int runDesktop(const DesktopOptions&) {
     std::fprintf(stderr, "maplewhisk: the desktop window is not available in this build yet\n");
     return 1;
 }
+
+// Until the program's own start file is part of the build, the desktop mode
+// is the program; a strong main elsewhere takes precedence.
+__attribute__((weak)) int main(int argc, char** argv) { return runDesktop(argc, argv); }

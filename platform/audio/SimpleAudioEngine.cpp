@@ -8,10 +8,7 @@
 #include "Log.h"
 #include "Trace.h"
 
-#if __has_include("FileUtils.h")
 #include "FileUtils.h"
-#define MW_AUDIO_HAS_FILEUTILS 1
-#endif
 
 namespace plat {
 
@@ -73,12 +70,7 @@ void SimpleAudioEngine::setBackend(std::unique_ptr<AudioBackend> backend) {
 
 std::string SimpleAudioEngine::resolve(const std::string& file, bool* found) {
     std::string path;
-#ifdef MW_AUDIO_HAS_FILEUTILS
     if (!file.empty()) path = FileUtils::getInstance()->fullPathForFilename(file);
-#else
-    std::error_code ec;
-    if (!file.empty() && std::filesystem::is_regular_file(file, ec)) path = file;
-#endif
     *found = !path.empty();
     return path;
 }

@@ -87,6 +87,23 @@ SoundInfo probeMp3(const uint8_t* d, size_t n) {
     if (first == n) return info;
     double seconds = 0;
     size_t p = first;
+    // A Xing/Info frame (written by VBR encoders and LAME) carries no audio;
+    // with its frame count the length is known at once.
+    parseFrame(d + p, h);
+    bool mpeg1 = ((d[p + 1] >> 3) & 3) == 3;
+    bool mono = ((d[p + 3] >> 6) & 3) == 3;
+    size_t tag = p + 4 + (mpeg1 ? (mono ? 17 : 32) : (mono ? 9 : 17));
+    if (tag + 12 <= n && tag + 12 <= p + size_t(h.length) &&
+        (std::memcmp(d + tag, "Xing", 4) == 0 || std::memcmp(d + tag, "Info", 4) == 0)) {
+        uint32_t flags = uint32_t(d[tag + 4]) << 24 | uint32_t(d[tag + 5]) << 16 | uint32_t(d[tag + 6]) << 8 | d[tag + 7];
+        if (flags & 1) {
+            uint32_t count = uint32_t(d[tag + 8]) << 24 | uint32_t(d[tag + 9]) << 16 | uint32_t(d[tag + 10]) << 8 | d[tag + 11];
+            info.decodable = count > 0;
+            info.duration = double(count) * h.samples / h.sampleRate;
+            if (info.decodable) return info;
+        }
+        p += size_t(h.length);
+    }
     int frames = 0;
     while (p + 4 <= n) {
         if (!parseFrame(d + p, h)) {

@@ -7,10 +7,7 @@
 #include "Log.h"
 #include "Trace.h"
 
-#if __has_include("FileUtils.h")
 #include "FileUtils.h"
-#define MW_HOST_HAS_FILEUTILS 1
-#endif
 
 namespace plat {
 
@@ -109,7 +106,6 @@ std::string argsJson(const std::vector<HostArg>& args) {
 
 // The desktop host's copy of a picture into a folder under the writable path.
 void copyPicture(const std::string& name, const std::string& folder) {
-#ifdef MW_HOST_HAS_FILEUTILS
     namespace fs = std::filesystem;
     FileUtils* fu = FileUtils::getInstance();
     std::string writable = fu->getWritablePath();
@@ -125,9 +121,6 @@ void copyPicture(const std::string& name, const std::string& folder) {
     std::vector<uint8_t> bytes = fu->getDataFromFile(source);
     if (!fu->writeDataToFile(bytes, dir + fs::path(name).filename().string()))
         log("desktop host: could not copy %s into %s", name.c_str(), folder.c_str());
-#else
-    log("desktop host: cannot copy %s into %s (no file utilities)", name.c_str(), folder.c_str());
-#endif
 }
 
 HostBridge::Value desktopCall(HostBridge::Result, const std::string& classPath, const std::string& method,
