@@ -1,0 +1,137 @@
+#include "FillCanvas.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "Log.h"
+
+using plat::Color4B;
+
+namespace {
+
+// Cells are four bytes r, g, b, a; on a little-endian machine the packed
+// value's low three bytes are the colour.
+constexpr uint32_t kRgbMask = 0x00ffffffu;
+
+inline uint32_t pack(const Color4B& c) {
+    uint32_t v;
+    const uint8_t b[4] = {c.r, c.g, c.b, c.a};
+    std::memcpy(&v, b, 4);
+    return v;
+}
+
+inline Color4B unpack(uint32_t v) {
+    uint8_t b[4];
+    std::memcpy(b, &v, 4);
+    return Color4B(b[0], b[1], b[2], b[3]);
+}
+
+}  // namespace
+
+FillCanvas::FillCanvas() { reset(0, 0); }
+
+bool FillCanvas::reset(int w, int h) {
+    bool fits = true;
+    if (w > kMaxWidth || h > kMaxHeight) {
+        plat::log("Fill canvas of %d x %d exceeds %d x %d; clamped", w, h, kMaxWidth, kMaxHeight);
+        fits = false;
+    }
+    _w = std::clamp(w, 0, kMaxWidth);
+    _h = std::clamp(h, 0, kMaxHeight);
+    size_t n = static_cast<size_t>(_w) * _h;
+    _cells.assign(n, 0);
+    _visited.assign(n, 0);
+    _generation = 0;
+    _stack.assign(n + 1, Range{0, 0, 0});
+    return fits;
+}
+
+Color4B FillCanvas::cell(int x, int y) const {
+    if (x < 0 || y < 0 || x >= _w || y >= _h) return Color4B(0, 0, 0, 0);
+    return unpack(_cells[static_cast<size_t>(y) * _w + x]);
+}
+
+void FillCanvas::setCell(int x, int y, const Color4B& c) {
+    if (x < 0 || y < 0 || x >= _w || y >= _h) return;
+    _cells[static_cast<size_t>(y) * _w + x] = pack(c);
+}
+
+FillCanvas::FillResult FillCanvas::fill(int x, int y, const Color4B& colour, bool eraser, uint8_t* texture,
+                                        long* painted) {
+    if (painted) *painted = 0;
+    if (x < 0 || y < 0 || x >= _w || y >= _h) return FillResult::Outside;
+    uint32_t seedCell = _cells[static_cast<size_t>(y) * _w + x];
+    Color4B seed = unpack(seedCell);
+    if (seed.r == 0 && seed.g == 0 && seed.b == 0) return FillResult::Line;
+    if (seed.r <= 9 && seed.g <= 9 && seed.b <= 9) return FillResult::Refused;
+    if (seed.r == colour.r && seed.g == colour.g && seed.b == colour.b) return FillResult::Refused;
+
+    uint32_t paint = eraser ? pack(Color4B(255, 255, 255, 0)) : pack(Color4B(colour.r, colour.g, colour.b, 255));
+    uint32_t texPaint = eraser ? 0u : paint;
+    uint32_t seedRgb = seedCell & kRgbMask;
+    uint32_t* tex = reinterpret_cast<uint32_t*>(texture);
+    long n;
+    // A painted cell keeps matching the seed only when the paint has the
+    // seed's colour (the eraser's white on a white area); only then must the
+    // fill remember which cells it has painted.
+    if ((paint & kRgbMask) == seedRgb) {
+        if (++_generation == 0) {  // stamps wrapped: start them afresh
+            std::fill(_visited.begin(), _visited.end(), 0);
+            _generation = 1;
+        }
+        n = spread<true>(x, y, seedRgb, paint, texPaint, tex);
+    } else {
+        n = spread<false>(x, y, seedRgb, paint, texPaint, tex);
+    }
+    if (painted) *painted = n;
+    return FillResult::Filled;
+}
+
+template <bool kVisited>
+long FillCanvas::spread(int x0, int y0, uint32_t seed, uint32_t paint, uint32_t texPaint, uint32_t* tex) {
+    const int w = _w, h = _h;
+    uint32_t* cells = _cells.data();
+    uint32_t* visited = _visited.data();
+    const uint32_t gen = _generation;
+    Range* const base = _stack.data();
+    Range* top = base;
+    long count = 0;
+
+    auto open = [&](size_t i) {
+        if ((cells[i] & kRgbMask) != seed) return false;
+        if constexpr (kVisited) return visited[i] != gen;
+        return true;
+    };
+    // Paints cells [xl, xr] of row y in both buffers and records the run.
+    auto paintRun = [&](int xl, int xr, int y) {
+        size_t row = static_cast<size_t>(y) * w;
+        std::fill(cells + row + xl, cells + row + xr + 1, paint);
+        if (tex) std::fill(tex + row + xl, tex + row + xr + 1, texPaint);
+        if constexpr (kVisited) std::fill(visited + row + xl, visited + row + xr + 1, gen);
+        count += xr - xl + 1;
+        *top++ = Range{xl, xr, y};
+    };
+    // The run through an open cell x of row y: extends left and right over
+    // open cells.
+    auto runFrom = [&](int x, int y) {
+        size_t row = static_cast<size_t>(y) * w;
+        int xl = x, xr = x;
+        while (xl > 0 && open(row + xl - 1)) --xl;
+        while (xr + 1 < w && open(row + xr + 1)) ++xr;
+        paintRun(xl, xr, y);
+        return xr;
+    };
+
+    runFrom(x0, y0);
+    while (top != base) {
+        Range r = *--top;
+        for (int ny = r.y - 1; ny <= r.y + 1; ny += 2) {
+            if (ny < 0 || ny >= h) continue;
+            size_t row = static_cast<size_t>(ny) * w;
+            for (int x = r.xLeft; x <= r.xRight; ++x) {
+                if (open(row + x)) x = runFrom(x, ny) + 1;
+            }
+        }
+    }
+    return count;
+}

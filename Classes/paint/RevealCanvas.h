@@ -1,0 +1,44 @@
+// The CPU side of the reveal sprite: the hidden pattern, one RGBA cell per
+// design unit, and the brush stamps that copy it into the paint texture.
+//
+// Cells are stored row by row (cell (x, y) at y * width + x), the layout of
+// the paint texture's texels, so one brush row is one contiguous copy.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "Types.h"
+
+class RevealCanvas {
+public:
+    // Capacity of the pattern; larger designs are clamped to it.
+    static constexpr int kMaxWidth = 768;
+    static constexpr int kMaxHeight = 1024;
+
+    // Sets the pattern to w x h cells, all (0, 0, 0, 0); clamps (and logs)
+    // sizes beyond the capacity and returns false when it clamped.
+    bool reset(int w, int h);
+    int width() const { return _w; }
+    int height() const { return _h; }
+
+    plat::Color4B cell(int x, int y) const;
+    void setCell(int x, int y, const plat::Color4B& c);
+    uint8_t* data() { return reinterpret_cast<uint8_t*>(_cells.data()); }
+
+    // One stamp of a bw x bh brush whose lower-left corner is (sx, sy): every
+    // cell (trunc(bx + sx), trunc(by + sy)) on the canvas whose pattern alpha
+    // is not 0 is copied into `texture` (RGBA 8-8-8-8, w x h, row-major).
+    void stamp(float sx, float sy, int bw, int bh, uint8_t* texture) const;
+
+    // The stamps of one touch move from `from` to `to` (offset added to each
+    // point, `brushBox` the brush's current bounding-box size): one every 4
+    // units while the distance d > 1, at i / d along the move. Returns the
+    // number of stamps.
+    int stroke(const plat::Vec2& from, const plat::Vec2& to, const plat::Vec2& offset,
+               const plat::Size& brushBox, int bw, int bh, uint8_t* texture) const;
+
+private:
+    int _w = 0, _h = 0;
+    std::vector<uint32_t> _cells;
+};

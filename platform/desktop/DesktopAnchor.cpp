@@ -1,2 +1,0 @@
-// Anchor so the desktop library is never empty.
-namespace plat { void desktopLinkAnchor() {} }

@@ -1,0 +1,215 @@
+#include "HostBridge.h"
+
+#include <filesystem>
+#include <mutex>
+
+#include "JniHelper.h"
+#include "Log.h"
+#include "Trace.h"
+
+#include "FileUtils.h"
+
+namespace plat {
+
+namespace {
+
+std::mutex g_missingMutex;
+std::set<std::string> g_missing;
+
+bool isMissing(const std::string& classPath, const std::string& method) {
+    std::lock_guard<std::mutex> lock(g_missingMutex);
+    return g_missing.count(method) || g_missing.count(classPath + "." + method);
+}
+
+// One parameter or result type of a JNI signature: 'Z', 'I', 'F', 'S' for
+// java/lang/String, 'L' for any other object, 'V', or another primitive.
+struct Signature {
+    bool ok = false;
+    std::vector<char> params;
+    char result = 0;
+};
+
+bool readType(const std::string& s, size_t& i, char& kind) {
+    if (i >= s.size()) return false;
+    char c = s[i];
+    if (c == 'L') {
+        size_t end = s.find(';', i);
+        if (end == std::string::npos) return false;
+        kind = s.compare(i, end - i + 1, "Ljava/lang/String;") == 0 ? 'S' : 'L';
+        i = end + 1;
+        return true;
+    }
+    if (c == '[') {
+        ++i;
+        char inner;
+        if (!readType(s, i, inner)) return false;
+        kind = 'L';
+        return true;
+    }
+    if (std::string("ZBCSIJFDV").find(c) == std::string::npos) return false;
+    kind = c == 'S' ? 'H' : c;  // 'H': short, so 'S' stays String
+    ++i;
+    return true;
+}
+
+Signature parseSignature(const std::string& s) {
+    Signature sig;
+    if (s.empty() || s[0] != '(') return sig;
+    size_t i = 1;
+    while (i < s.size() && s[i] != ')') {
+        char k;
+        if (!readType(s, i, k) || k == 'V') return sig;
+        sig.params.push_back(k);
+    }
+    if (i >= s.size()) return sig;
+    ++i;
+    if (!readType(s, i, sig.result) || i != s.size()) return sig;
+    sig.ok = true;
+    return sig;
+}
+
+char argKind(const HostArg& a) {
+    switch (a.index()) {
+        case 0: return 'Z';
+        case 1: return 'I';
+        case 2: return 'F';
+        default: return 'S';
+    }
+}
+
+bool fits(const Signature& sig, HostBridge::Result result, const std::vector<HostArg>& args) {
+    if (!sig.ok || sig.params.size() != args.size()) return false;
+    for (size_t i = 0; i < args.size(); ++i)
+        if (sig.params[i] != argKind(args[i])) return false;
+    switch (result) {
+        case HostBridge::Result::Void: return true;
+        case HostBridge::Result::Bool: return sig.result == 'Z';
+        case HostBridge::Result::Int: return sig.result == 'I';
+        case HostBridge::Result::Float: return sig.result == 'F';
+        case HostBridge::Result::String: return sig.result == 'S';
+    }
+    return false;
+}
+
+std::string argsJson(const std::vector<HostArg>& args) {
+    std::string out = "[";
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (i) out += ",";
+        const HostArg& a = args[i];
+        if (auto b = std::get_if<bool>(&a)) out += *b ? "true" : "false";
+        else if (auto n = std::get_if<int>(&a)) out += std::to_string(*n);
+        else if (auto f = std::get_if<float>(&a)) out += format("%g", double(*f));
+        else out += Trace::quote(std::get<std::string>(a));
+    }
+    return out + "]";
+}
+
+// The desktop host's copy of a picture into a folder under the writable path.
+void copyPicture(const std::string& name, const std::string& folder) {
+    namespace fs = std::filesystem;
+    FileUtils* fu = FileUtils::getInstance();
+    std::string writable = fu->getWritablePath();
+    std::string source = fs::path(name).is_absolute() ? name : writable + name;
+    std::error_code ec;
+    if (name.empty() || !fs::is_regular_file(source, ec)) {
+        log("desktop host: no picture %s to copy into %s", name.c_str(), folder.c_str());
+        Trace::get().event("missing").str("file", name);
+        return;
+    }
+    std::string dir = writable + folder + "/";
+    fs::create_directories(dir, ec);
+    std::vector<uint8_t> bytes = fu->getDataFromFile(source);
+    if (!fu->writeDataToFile(bytes, dir + fs::path(name).filename().string()))
+        log("desktop host: could not copy %s into %s", name.c_str(), folder.c_str());
+}
+
+HostBridge::Value desktopCall(HostBridge::Result, const std::string& classPath, const std::string& method,
+                              const std::vector<HostArg>& args) {
+    HostBridge::Value v;
+    v.found = true;
+    Trace::get().event("host").str("class", classPath).str("method", method).raw("args", argsJson(args));
+    const std::string* first = args.empty() ? nullptr : std::get_if<std::string>(&args[0]);
+    if (method == "SaveImageAndroidJNI" && first) copyPicture(*first, "shared");
+    if (method == "SaveImageToGallery" && first) copyPicture(*first, "gallery");
+    return v;
+}
+
+HostBridge::Value jvmCall(HostBridge::Result result, const std::string& classPath, const std::string& method,
+                          const std::string& signature, const std::vector<HostArg>& args, char resultKind) {
+    HostBridge::Value v;
+    JniMethodInfo info;
+    if (!JniHelper::getStaticMethodInfo(info, classPath, method, signature)) return v;
+    JNIEnv* env = info.env;
+    JniHelper::checkException(env, "an earlier call");
+    std::vector<jvalue> values(args.size());
+    std::vector<jobject> locals;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const HostArg& a = args[i];
+        if (auto b = std::get_if<bool>(&a)) values[i].z = *b ? JNI_TRUE : JNI_FALSE;
+        else if (auto n = std::get_if<int>(&a)) values[i].i = *n;
+        else if (auto f = std::get_if<float>(&a)) values[i].f = *f;
+        else {
+            jstring s = JniHelper::newStringUTF(std::get<std::string>(a), env);
+            values[i].l = s;
+            locals.push_back(s);
+        }
+    }
+    const jvalue* argv = values.empty() ? nullptr : values.data();
+    jclass cls = info.classID;
+    jmethodID id = info.methodID;
+    v.found = true;
+    switch (resultKind) {
+        case 'V': env->CallStaticVoidMethodA(cls, id, argv); break;
+        case 'Z': v.b = env->CallStaticBooleanMethodA(cls, id, argv) == JNI_TRUE; break;
+        case 'I': v.i = env->CallStaticIntMethodA(cls, id, argv); break;
+        case 'F': v.f = env->CallStaticFloatMethodA(cls, id, argv); break;
+        case 'B': env->CallStaticByteMethodA(cls, id, argv); break;
+        case 'C': env->CallStaticCharMethodA(cls, id, argv); break;
+        case 'H': env->CallStaticShortMethodA(cls, id, argv); break;
+        case 'J': env->CallStaticLongMethodA(cls, id, argv); break;
+        case 'D': env->CallStaticDoubleMethodA(cls, id, argv); break;
+        default: {  // objects: a String result is read, anything else dropped
+            jobject o = env->CallStaticObjectMethodA(cls, id, argv);
+            if (o && !env->ExceptionCheck() && resultKind == 'S')
+                v.s = JniHelper::jstring2string(static_cast<jstring>(o), env);
+            if (o) env->DeleteLocalRef(o);
+        }
+    }
+    if (JniHelper::checkException(env, (classPath + "." + method).c_str())) {
+        // A call that threw gives the defaults.
+        v = HostBridge::Value();
+        v.found = true;
+    }
+    for (jobject o : locals)
+        if (o) env->DeleteLocalRef(o);
+    env->DeleteLocalRef(cls);
+    (void)result;
+    return v;
+}
+
+}  // namespace
+
+HostBridge::Value HostBridge::call(Result result, const std::string& classPath, const std::string& method,
+                                   const std::string& signature, const std::vector<HostArg>& args) {
+    Signature sig = parseSignature(signature);
+    if (!fits(sig, result, args)) {
+        logAssert(format("HostBridge: %s.%s called with arguments that do not fit %s", classPath.c_str(),
+                         method.c_str(), signature.c_str()).c_str());
+        return Value();
+    }
+    if (isMissing(classPath, method)) {
+        log("Failed to find static method id of %s.%s %s", classPath.c_str(), method.c_str(), signature.c_str());
+        return Value();
+    }
+    if (JniHelper::getJavaVM()) return jvmCall(result, classPath, method, signature, args, sig.result);
+    return desktopCall(result, classPath, method, args);
+}
+
+void HostBridge::setMissingMethods(const std::set<std::string>& methods) {
+    std::lock_guard<std::mutex> lock(g_missingMutex);
+    g_missing = methods;
+}
+
+bool HostBridge::hasJavaVM() { return JniHelper::getJavaVM() != nullptr; }
+
+}  // namespace plat

@@ -1,0 +1,29 @@
+# Simulator tests and the thread tests.
+#
+# Thread tests carry the ctest label "thread"; scripts/test.sh builds the
+# target mw_thread_tests in a ThreadSanitizer build (build-tsan) and runs
+# `ctest -L thread` there. Any area may label its own tests "thread": the
+# target below collects every labelled test program at the end of this folder.
+if(TEST platform_base_threads_test)
+  set_tests_properties(platform_base_threads_test PROPERTIES LABELS thread)
+endif()
+
+add_custom_target(mw_thread_tests)
+function(mw_collect_thread_tests)
+  get_property(all_tests DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} PROPERTY TESTS)
+  foreach(t ${all_tests})
+    get_test_property(${t} LABELS labels)
+    if(labels AND "thread" IN_LIST labels AND TARGET ${t})
+      add_dependencies(mw_thread_tests ${t})
+    endif()
+  endforeach()
+endfunction()
+cmake_language(DEFER DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} CALL mw_collect_thread_tests)
+
+# The script language and the command line, without the engine.
+add_executable(sim_script_test ${CMAKE_CURRENT_SOURCE_DIR}/sim/script_test.cpp
+               ${CMAKE_SOURCE_DIR}/app/Script.cpp ${CMAKE_SOURCE_DIR}/app/Options.cpp)
+target_include_directories(sim_script_test PRIVATE ${CMAKE_SOURCE_DIR}/app)
+target_link_libraries(sim_script_test PRIVATE GTest::gtest GTest::gtest_main)
+add_test(NAME sim_script_test COMMAND sim_script_test)
+set_tests_properties(sim_script_test PROPERTIES ENVIRONMENT "${MW_TEST_ENV}" TIMEOUT 60)
