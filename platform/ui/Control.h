@@ -57,10 +57,10 @@ public:
     // The touch in the control's own space.
     virtual Vec2 getTouchLocation(Touch* touch);
 
-    virtual bool onTouchBegan(Touch* touch, Event* event) { return false; }
-    virtual void onTouchMoved(Touch* touch, Event* event) {}
-    virtual void onTouchEnded(Touch* touch, Event* event) {}
-    virtual void onTouchCancelled(Touch* touch, Event* event) {}
+    virtual bool onTouchBegan(Touch* /*touch*/, Event* /*event*/) { return false; }
+    virtual void onTouchMoved(Touch* /*touch*/, Event* /*event*/) {}
+    virtual void onTouchEnded(Touch* /*touch*/, Event* /*event*/) {}
+    virtual void onTouchCancelled(Touch* /*touch*/, Event* /*event*/) {}
 
     std::string getDescription() const override { return "Control"; }
 

@@ -54,7 +54,7 @@ public:
     // Extra space between lines in pixels (0 = the face's own line height).
     void setLineSpacing(float spacing);
     // Outlines and shadows are accepted and not drawn.
-    void enableOutline(const Color4B& color, int size = -1) {}
+    void enableOutline(const Color4B& /*color*/, int /*size*/ = -1) {}
     void enableShadow() {}
     int getStringNumLines() const { return _numLines; }
     // The font file actually in use (the default face after a fallback).

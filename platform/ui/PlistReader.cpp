@@ -10,13 +10,7 @@
 #include "Log.h"
 #include "Trace.h"
 
-#if __has_include("FileUtils.h")
 #include "FileUtils.h"
-#define MW_PLIST_HAVE_FILEUTILS 1
-#else
-#include <fstream>
-#include <iterator>
-#endif
 
 namespace plat {
 
@@ -308,14 +302,9 @@ bool PlistReader::parse(const uint8_t* data, size_t length, PlistValue& out) {
 bool PlistReader::readFile(const std::string& name, PlistValue& out) {
     out = PlistValue();
     std::vector<uint8_t> bytes;
-#ifdef MW_PLIST_HAVE_FILEUTILS
     FileUtils* fu = FileUtils::getInstance();
     std::string full = name.empty() ? std::string() : fu->fullPathForFilename(name);
     if (!full.empty()) bytes = fu->getDataFromFile(full);
-#else
-    std::ifstream in(name, std::ios::binary);
-    if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-#endif
     if (bytes.empty()) {
         Trace::get().event("missing").str("file", name);
         log("plist not found: %s", name.c_str());

@@ -159,16 +159,19 @@ TEST_F(StoreTest, TypesReadAcrossEachOther) {
 }
 
 // A child process sets a whole generation of values and flushes, over and
-// over; it is killed with SIGKILL at random moments. Whatever moment the kill
-// hits, the file on disk is one whole generation: every key agrees.
+// over; it is killed with SIGKILL at a random moment after its first flush of
+// the round. Whatever moment the kill hits, the file on disk is one whole
+// generation: every key agrees, and no generation is lost once flushed.
 TEST_F(StoreTest, KilledWhileFlushingLeavesAWholeStore) {
     std::mt19937 rng(1234);
-    int lastGeneration = -1;
-    int changes = 0;
-    for (int round = 0; round < 40; ++round) {
+    int lastGeneration = 0;
+    for (int round = 0; round < 30; ++round) {
+        int pipeFds[2];
+        ASSERT_EQ(pipe(pipeFds), 0);
         pid_t pid = fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
+            close(pipeFds[0]);
             Trace::get().setCapture(false);
             auto* u = UserDefault::getInstance();
             int g = u->getIntegerForKey("generation");
@@ -179,26 +182,30 @@ TEST_F(StoreTest, KilledWhileFlushingLeavesAWholeStore) {
                 for (int k = 0; k < 20; ++k) u->setIntegerForKey(("key " + std::to_string(k)).c_str(), g * 100 + k);
                 u->setStringForKey("payload", payload);
                 u->flush();
+                char one = 1;
+                if (write(pipeFds[1], &one, 1) < 0) _exit(1);
             }
         }
-        std::this_thread::sleep_for(std::chrono::microseconds(3000 + rng() % 20000));
+        close(pipeFds[1]);
+        char one;
+        ASSERT_EQ(read(pipeFds[0], &one, 1), 1);  // the round's first flush is done
+        std::this_thread::sleep_for(std::chrono::microseconds(rng() % 8000));
         kill(pid, SIGKILL);
         int status = 0;
         waitpid(pid, &status, 0);
+        close(pipeFds[0]);
 
         std::ifstream in(dir + UserDefault::kFileName, std::ios::binary);
-        if (!in) continue;  // killed before the first rename
+        ASSERT_TRUE(in);
         std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         std::map<std::string, std::string> values;
         ASSERT_TRUE(UserDefault::parse(text, values)) << "round " << round;
         int g = std::stoi(values.at("generation"));
         for (int k = 0; k < 20; ++k) ASSERT_EQ(std::stoi(values.at("key " + std::to_string(k))), g * 100 + k);
         ASSERT_EQ(values.at("payload"), std::string(100000 + (g % 7) * 1000, static_cast<char>('a' + g % 26)));
-        ASSERT_GE(g, lastGeneration);
-        changes += g != lastGeneration;
+        ASSERT_GT(g, lastGeneration) << "round " << round;
         lastGeneration = g;
     }
-    EXPECT_GT(changes, 5);  // the kills really landed at different moments
     // The leftovers of killed writers are cleared when the store is next read.
     reload();
     EXPECT_EQ(UserDefault::getInstance()->getIntegerForKey("generation"), lastGeneration);

@@ -19,3 +19,11 @@ function(mw_collect_thread_tests)
   endforeach()
 endfunction()
 cmake_language(DEFER DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} CALL mw_collect_thread_tests)
+
+# The script language and the command line, without the engine.
+add_executable(sim_script_test ${CMAKE_CURRENT_SOURCE_DIR}/sim/script_test.cpp
+               ${CMAKE_SOURCE_DIR}/app/Script.cpp ${CMAKE_SOURCE_DIR}/app/Options.cpp)
+target_include_directories(sim_script_test PRIVATE ${CMAKE_SOURCE_DIR}/app)
+target_link_libraries(sim_script_test PRIVATE GTest::gtest GTest::gtest_main)
+add_test(NAME sim_script_test COMMAND sim_script_test)
+set_tests_properties(sim_script_test PROPERTIES ENVIRONMENT "${MW_TEST_ENV}" TIMEOUT 60)

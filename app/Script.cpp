@@ -1,0 +1,189 @@
+#include "Script.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+
+namespace sim {
+
+namespace {
+
+using Kind = ScriptCommand::Kind;
+
+struct Spec {
+    const char* name;
+    Kind kind;
+};
+
+const Spec kCommands[] = {
+    {"wait", Kind::Wait},       {"frames", Kind::Frames},         {"tap", Kind::Tap},
+    {"down", Kind::Down},       {"move", Kind::Move},             {"up", Kind::Up},
+    {"drag", Kind::Drag},       {"back", Kind::Back},             {"background", Kind::Background},
+    {"foreground", Kind::Foreground}, {"mount", Kind::Mount},     {"host", Kind::Host},
+    {"level", Kind::Level},     {"shot", Kind::Shot},             {"tree", Kind::Tree},
+};
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+
+// Cuts the line at a '#' that starts a word.
+std::string stripComment(const std::string& line) {
+    for (size_t i = 0; i < line.size(); ++i)
+        if (line[i] == '#' && (i == 0 || isBlank(line[i - 1]))) return line.substr(0, i);
+    return line;
+}
+
+std::string trim(const std::string& s) {
+    size_t b = 0, e = s.size();
+    while (b < e && isBlank(s[b])) ++b;
+    while (e > b && isBlank(s[e - 1])) --e;
+    return s.substr(b, e - b);
+}
+
+// Splits off the first word; `rest` keeps the remainder, trimmed.
+std::string firstWord(const std::string& s, std::string& rest) {
+    size_t e = 0;
+    while (e < s.size() && !isBlank(s[e])) ++e;
+    rest = trim(s.substr(e));
+    return s.substr(0, e);
+}
+
+std::vector<std::string> words(const std::string& s) {
+    std::vector<std::string> out;
+    std::string rest = trim(s);
+    while (!rest.empty()) {
+        std::string left = rest;
+        out.push_back(firstWord(left, rest));
+    }
+    return out;
+}
+
+bool toNumber(const std::string& w, double& v) {
+    if (w.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    v = std::strtod(w.c_str(), &end);
+    return errno == 0 && end && *end == '\0' && std::isfinite(v);
+}
+
+bool toInt(const std::string& w, int& v) {
+    if (w.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    long n = std::strtol(w.c_str(), &end, 10);
+    if (errno != 0 || !end || *end != '\0' || n < -2147483647L || n > 2147483647L) return false;
+    v = static_cast<int>(n);
+    return true;
+}
+
+}  // namespace
+
+const char* commandName(Kind kind) {
+    for (const auto& s : kCommands)
+        if (s.kind == kind) return s.name;
+    return "?";
+}
+
+int framesForSeconds(double seconds) {
+    if (!(seconds > 0)) return 0;
+    return static_cast<int>(std::llround(seconds * kFramesPerSecond));
+}
+
+bool parseScript(const std::string& source, const std::string& name, std::vector<ScriptCommand>& out,
+                 std::string& error) {
+    out.clear();
+    std::istringstream in(source);
+    std::string raw;
+    int lineNo = 0;
+    auto fail = [&](const std::string& what) {
+        error = name + ":" + std::to_string(lineNo) + ": " + what;
+        out.clear();
+        return false;
+    };
+    while (std::getline(in, raw)) {
+        ++lineNo;
+        std::string line = trim(stripComment(raw));
+        if (line.empty()) continue;
+        std::string rest;
+        std::string word = firstWord(line, rest);
+        const Spec* spec = nullptr;
+        for (const auto& s : kCommands)
+            if (word == s.name) spec = &s;
+        if (!spec) return fail("unknown command '" + word + "'");
+
+        ScriptCommand c;
+        c.kind = spec->kind;
+        c.line = lineNo;
+        std::vector<std::string> args = words(rest);
+        std::string usage = std::string("usage: ") + spec->name;
+        switch (c.kind) {
+            case Kind::Wait: {
+                double s;
+                if (args.size() != 1 || !toNumber(args[0], s)) return fail(usage + " SECONDS");
+                if (s < 0) return fail("wait: negative time");
+                c.count = framesForSeconds(s);
+                break;
+            }
+            case Kind::Frames:
+                if (args.size() != 1 || !toInt(args[0], c.count)) return fail(usage + " N");
+                if (c.count < 0) return fail("frames: negative count");
+                break;
+            case Kind::Tap:
+            case Kind::Down:
+            case Kind::Move:
+            case Kind::Up: {
+                size_t maxArgs = c.kind == Kind::Tap ? 2 : 3;
+                if (args.size() < 2 || args.size() > maxArgs)
+                    return fail(usage + (c.kind == Kind::Tap ? " X Y" : " X Y [ID]"));
+                for (int i = 0; i < 2; ++i) {
+                    double v;
+                    if (!toNumber(args[i], v)) return fail(std::string(spec->name) + ": '" + args[i] + "' is not a number");
+                    c.xy.push_back(v);
+                }
+                if (args.size() == 3) {
+                    if (!toInt(args[2], c.count) || c.count < 0)
+                        return fail(std::string(spec->name) + ": touch id must be a whole number >= 0");
+                }
+                break;
+            }
+            case Kind::Drag: {
+                if (args.size() != 5) return fail(usage + " X1 Y1 X2 Y2 SECONDS");
+                for (int i = 0; i < 4; ++i) {
+                    double v;
+                    if (!toNumber(args[i], v)) return fail("drag: '" + args[i] + "' is not a number");
+                    c.xy.push_back(v);
+                }
+                double s;
+                if (!toNumber(args[4], s) || s < 0) return fail("drag: bad duration '" + args[4] + "'");
+                c.count = framesForSeconds(s);
+                break;
+            }
+            case Kind::Back:
+            case Kind::Background:
+            case Kind::Foreground:
+                if (!args.empty()) return fail(std::string(spec->name) + " takes no arguments");
+                break;
+            case Kind::Mount:
+            case Kind::Shot:
+            case Kind::Tree:
+                if (rest.empty()) return fail(usage + (c.kind == Kind::Mount ? " DIR" : " FILE"));
+                c.text = rest;
+                break;
+            case Kind::Host: {
+                if (rest.empty()) return fail(usage + " METHOD [ARG]");
+                std::string arg;
+                c.text = firstWord(rest, arg);
+                c.hasArg = !arg.empty();
+                c.arg = arg;
+                break;
+            }
+            case Kind::Level:
+                if (args.size() != 1 || !toInt(args[0], c.count)) return fail(usage + " N");
+                break;
+        }
+        out.push_back(std::move(c));
+    }
+    return true;
+}
+
+}  // namespace sim
