@@ -4,7 +4,7 @@ using namespace plat;
 
 void SceneReplaceHook(SceneChange kind, Scene* running, Scene* incoming) {
     UserDefault* store = UserDefault::getInstance();
-    const bool pushOrPop = kind == SceneChange::Push || kind == SceneChange::Pop;
+    const bool pushOrPop = kind == SceneChange::PUSH || kind == SceneChange::POP;
     if (pushOrPop && store->getBoolForKey("AdView") && store->getBoolForKey("isAdLoaded")) {
         if (running) running->stopAllActions();
         if (incoming) incoming->setScaleY(store->getFloatForKey("AdScaleRatio"));

@@ -62,8 +62,13 @@ LoadedSkeleton SkeletonDataCache::load(const std::string& json, const std::strin
         }
     }
 
-    LoadedSkeleton fresh = SkeletonAnimation::loadFromFiles(json, atlas, scale);
-    if (!fresh.data) return fresh;
+    std::string error;
+    LoadedSkeleton fresh = SkeletonAnimation::loadFromFiles(json, atlas, scale, &error);
+    if (!fresh.data) {
+        // "Error reading atlas file.", the reader's text, or the generic one.
+        logAssert(error.empty() ? "Error reading skeleton data file." : error.c_str());
+        return LoadedSkeleton();
+    }
 
     const int n = store->getIntegerForKey("SpineIndex");
     if (n < 1 || n >= kSlots || _mydata[n].data) {
@@ -92,7 +97,8 @@ LoadedSkeleton SkeletonDataCache::load(const std::string& json, const std::strin
 
 void SkeletonDataCache::clear() {
     for (Entry& e : _mydata) {
-        if (e.data) SkeletonAnimation::freeLoaded(e.data, e.atlas);
+        delete e.data;
+        delete e.atlas;
         e = Entry();
     }
 }

@@ -1,12 +1,11 @@
 #include "NativeEntryPoints.h"
 
-#include <jni.h>
-
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 
+#include "HostEntryPoints.h"
 #include "plat.h"
 
 using namespace plat;
@@ -79,47 +78,3 @@ void RegisterNativeEntryPoints() {
     HostEntryPoints::registerQuery("GetAccessModifier", [](const std::string&) { return GetAccessModifier(); });
     HostEntryPoints::registerQuery("getKeyValue", [](const std::string&) { return getKeyValue(); });
 }
-
-// ---- exports for the Java side ---------------------------------------------
-
-namespace {
-std::string fromJava(JNIEnv* env, jstring s) {
-    if (!env || !s) return std::string();
-    const char* chars = env->GetStringUTFChars(s, nullptr);
-    if (!chars) return std::string();
-    std::string out(chars);
-    env->ReleaseStringUTFChars(s, chars);
-    return out;
-}
-}  // namespace
-
-extern "C" {
-
-JNIEXPORT void JNICALL Java_com_maplewhisk_app_AndroidJNI_getMountFilePath(JNIEnv* env, jclass, jstring path) {
-    if (!path) {
-        getMountFilePath(nullptr);
-        return;
-    }
-    const std::string p = fromJava(env, path);
-    getMountFilePath(p.c_str());
-}
-
-JNIEXPORT void JNICALL Java_com_maplewhisk_app_AndroidJNI_ScaleMyView(JNIEnv* env, jclass, jstring height) {
-    const std::string h = fromJava(env, height);
-    // The host calls from its own thread; the values are the main thread's.
-    Director::getInstance()->runOnMainThread([h] { ScaleMyView(h); });
-}
-
-JNIEXPORT void JNICALL Java_com_maplewhisk_app_AndroidJNI_saveShareCallback(JNIEnv*, jclass) {
-    Director::getInstance()->runOnMainThread([] { saveShareCallback(); });
-}
-
-JNIEXPORT jstring JNICALL Java_com_maplewhisk_app_AndroidJNI_GetAccessModifier(JNIEnv* env, jclass) {
-    return env->NewStringUTF(GetAccessModifier().c_str());
-}
-
-JNIEXPORT jstring JNICALL Java_com_maplewhisk_app_AsyncExtractor_getKeyValue(JNIEnv* env, jclass) {
-    return env->NewStringUTF(getKeyValue().c_str());
-}
-
-}  // extern "C"

@@ -1,8 +1,8 @@
 // The native entry points the host calls: the expansion-file mount, the
 // banner height, the share callback and the two key strings. Registered
-// under their names with the platform's entry-point table (the simulator's
-// `host METHOD ARG`) and exported for the Java classes AndroidJNI and
-// AsyncExtractor.
+// under their names with the platform's entry-point table, which the JNI
+// exports of the Java classes AndroidJNI and AsyncExtractor and the
+// simulator's `host METHOD ARG` call.
 #pragma once
 
 #include <string>

@@ -117,7 +117,7 @@ void SpriteWithHue::initShader() {
     GLProgramCache* cache = GLProgramCache::getInstance();
     GLProgram* program = cache->getGLProgram(kProgramName);
     if (!program) {
-        program = GLProgram::createWithByteArrays(GLProgram::positionTextureColorNoMVPVert(), colorRotationShaderBody());
+        program = GLProgram::createWithByteArrays(ccPositionTextureColor_noMVP_vert, colorRotationShaderBody());
         if (program) cache->addGLProgram(program, kProgramName);
     }
     if (program) setGLProgramState(GLProgramState::create(program));
@@ -146,12 +146,12 @@ void SpriteWithHue::updateColorMatrix() {
     premultiplyAlpha(_mat, getAlpha());
     GLProgramState* state = getGLProgramState();
     if (!state) return;
-    // Uploaded in row order without transposition: the shading language reads
-    // the nine values column by column, so the colour is a row vector.
-    float flat[9];
-    for (int y = 0; y < 3; ++y)
-        for (int x = 0; x < 3; ++x) flat[y * 3 + x] = _mat[y][x];
-    state->setUniformMat3("u_hue", flat);
+    // Uploaded at draw time in row order without transposition: the shading
+    // language reads the nine values column by column, so the colour is
+    // applied as a row vector.
+    state->setUniformCallback("u_hue", [this](GLProgram* program, Uniform* uniform) {
+        program->setUniformLocationWithMatrix3fv(uniform->location, &_mat[0][0], 1);
+    });
 }
 
 void SpriteWithHue::updateAlpha() {

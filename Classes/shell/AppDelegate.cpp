@@ -17,7 +17,7 @@ AppDelegate::AppDelegate() = default;
 AppDelegate::~AppDelegate() = default;
 
 void AppDelegate::initGLContextAttrs() {
-    GLView::GLContextAttrs attrs = {8, 8, 8, 8, 24, 8};
+    GLContextAttrs attrs = {8, 8, 8, 8, 24, 8};
     GLView::setGLContextAttrs(attrs);
 }
 
