@@ -1,31 +1,577 @@
 #include "Renderer.h"
 
+#include <pixman.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <vector>
+
+#include "GLProgram.h"
+#include "Image.h"
+#include "Log.h"
+#include "Texture2D.h"
 
 namespace plat {
 
-// Placeholder frame store until the compositor lands: keeps a cleared frame.
-struct Renderer::Impl {
-    int width = 0, height = 0;
-    std::vector<uint32_t> pixels;
+namespace {
+
+// Affine maps in double precision: (x, y) -> (a x + c y + tx, b x + d y + ty).
+struct Affine {
+    double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+    static Affine from(const AffineTransform& t) { return {t.a, t.b, t.c, t.d, t.tx, t.ty}; }
+    Affine operator*(const Affine& in) const {  // this after `in`
+        return {a * in.a + c * in.b,        b * in.a + d * in.b,        a * in.c + c * in.d,
+                b * in.c + d * in.d,        a * in.tx + c * in.ty + tx, b * in.tx + d * in.ty + ty};
+    }
+    bool inverse(Affine* out) const {
+        double det = a * d - b * c;
+        if (det == 0 || !std::isfinite(det)) return false;
+        double id = 1.0 / det;
+        *out = {d * id, -b * id, -c * id, a * id, (c * ty - d * tx) * id, (b * tx - a * ty) * id};
+        return true;
+    }
+    void apply(double x, double y, double* ox, double* oy) const {
+        *ox = a * x + c * y + tx;
+        *oy = b * x + d * y + ty;
+    }
 };
 
-Renderer::Renderer() : _impl(std::make_unique<Impl>()) {}
-Renderer::~Renderer() = default;
+bool near(double v, double w, double eps = 1e-4) { return std::fabs(v - w) < eps; }
+
+struct Queued {
+    QuadCommand cmd;
+    unsigned order;
+};
+
+struct Target {
+    uint32_t* pixels = nullptr;
+    int w = 0, h = 0;
+    Texture2D* texture = nullptr;  // retained when drawing into a texture
+    std::vector<Queued> queue;
+};
+
+struct FragColor {
+    float r, g, b, a;
+};
+
+inline float clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
+inline uint32_t packPremul(float r, float g, float b, float a) {
+    auto q = [](float v) { return static_cast<uint32_t>(clamp01(v) * 255.0f + 0.5f); };
+    return (q(a) << 24) | (q(r) << 16) | (q(g) << 8) | q(b);
+}
+
+// One blend factor for the colour channels (rgb) or alpha, as GL defines it.
+inline float factor(uint32_t f, float src, float srcA, float dst, float dstA) {
+    switch (f) {
+        case GL_ZERO: return 0;
+        case GL_ONE: return 1;
+        case GL_SRC_COLOR: return src;
+        case GL_ONE_MINUS_SRC_COLOR: return 1 - src;
+        case GL_SRC_ALPHA: return srcA;
+        case GL_ONE_MINUS_SRC_ALPHA: return 1 - srcA;
+        case GL_DST_ALPHA: return dstA;
+        case GL_ONE_MINUS_DST_ALPHA: return 1 - dstA;
+        case GL_DST_COLOR: return dst;
+        case GL_ONE_MINUS_DST_COLOR: return 1 - dst;
+        default: return 0;
+    }
+}
+
+inline uint32_t blendPixel(const FragColor& s, uint32_t dst, const BlendFunc& bf) {
+    float da = (dst >> 24) / 255.0f, dr = ((dst >> 16) & 255) / 255.0f, dg = ((dst >> 8) & 255) / 255.0f,
+          db = (dst & 255) / 255.0f;
+    float r = s.r * factor(bf.src, s.r, s.a, dr, da) + dr * factor(bf.dst, s.r, s.a, dr, da);
+    float g = s.g * factor(bf.src, s.g, s.a, dg, da) + dg * factor(bf.dst, s.g, s.a, dg, da);
+    float b = s.b * factor(bf.src, s.b, s.a, db, da) + db * factor(bf.dst, s.b, s.a, db, da);
+    float a = s.a * factor(bf.src, s.a, s.a, da, da) + da * factor(bf.dst, s.a, s.a, da, da);
+    return packPremul(r, g, b, a);
+}
+
+pixman_image_t* solidImage(uint32_t premulArgb) {
+    pixman_color_t c;
+    c.alpha = static_cast<uint16_t>((premulArgb >> 24) * 257);
+    c.red = static_cast<uint16_t>(((premulArgb >> 16) & 255) * 257);
+    c.green = static_cast<uint16_t>(((premulArgb >> 8) & 255) * 257);
+    c.blue = static_cast<uint16_t>((premulArgb & 255) * 257);
+    return pixman_image_create_solid_fill(&c);
+}
+
+pixman_image_t* opacityMask(uint8_t op) {
+    if (op == 255) return nullptr;
+    pixman_color_t c{0, 0, 0, static_cast<uint16_t>(op * 257)};
+    return pixman_image_create_solid_fill(&c);
+}
+
+// A pixman view of a rectangle of a texture's texels (no copy).
+pixman_image_t* subImage(pixman_image_t* whole, int x, int y, int w, int h) {
+    uint32_t* bits = pixman_image_get_data(whole);
+    int stride = pixman_image_get_stride(whole);
+    return pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h,
+                                    reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(bits) +
+                                                                static_cast<size_t>(y) * stride) + x,
+                                    stride);
+}
+
+Renderer* g_active = nullptr;
+
+}  // namespace
+
+struct Renderer::Impl {
+    int width = 0, height = 0;
+    std::vector<uint32_t> frame;
+    std::vector<Target> stack;  // stack[0] is the frame
+    unsigned order = 0;
+    unsigned drawn = 0;
+    std::vector<uint32_t> scratch;
+
+    Target& top() { return stack.back(); }
+
+    void releaseQueue(Target& t) {
+        for (auto& q : t.queue) {
+            if (q.cmd.texture) q.cmd.texture->release();
+            if (q.cmd.program) q.cmd.program->release();
+        }
+        t.queue.clear();
+    }
+
+    void renderTarget(Target& t) {
+        if (t.queue.empty()) return;
+        std::vector<Queued> q;
+        q.swap(t.queue);
+        std::stable_sort(q.begin(), q.end(),
+                         [](const Queued& x, const Queued& y) { return x.cmd.globalZ < y.cmd.globalZ; });
+        pixman_image_t* dst = nullptr;
+        if (t.pixels && t.w > 0 && t.h > 0)
+            dst = pixman_image_create_bits(PIXMAN_a8r8g8b8, t.w, t.h, t.pixels, t.w * 4);
+        for (auto& item : q) {
+            if (dst) composite(t, dst, item.cmd);
+            if (item.cmd.texture) item.cmd.texture->release();
+            if (item.cmd.program) item.cmd.program->release();
+        }
+        if (dst) pixman_image_unref(dst);
+        if (t.texture) t.texture->pixelsChanged();
+    }
+
+    void composite(Target& t, pixman_image_t* dst, const QuadCommand& cmd);
+    void compositeSolid(Target& t, pixman_image_t* dst, const QuadCommand& cmd, const Affine& toTarget);
+};
+
+namespace {
+
+// The frame's pixel box a quad covers: for axis-aligned quads the pixels whose
+// centres lie inside; otherwise the bounding box. Clipped to the target.
+bool pixelBox(const Affine& T, double w, double h, int tw, int th, bool* axisAligned, int box[4]) {
+    double xs[4], ys[4];
+    T.apply(0, 0, &xs[0], &ys[0]);
+    T.apply(w, 0, &xs[1], &ys[1]);
+    T.apply(0, h, &xs[2], &ys[2]);
+    T.apply(w, h, &xs[3], &ys[3]);
+    double x0 = *std::min_element(xs, xs + 4), x1 = *std::max_element(xs, xs + 4);
+    double y0 = *std::min_element(ys, ys + 4), y1 = *std::max_element(ys, ys + 4);
+    if (!std::isfinite(x0) || !std::isfinite(x1) || !std::isfinite(y0) || !std::isfinite(y1)) return false;
+    *axisAligned = near(T.b, 0, 1e-6) && near(T.c, 0, 1e-6);
+    double ix0, ix1, iy0, iy1;
+    if (*axisAligned) {
+        ix0 = std::ceil(x0 - 0.5 - 1e-4);
+        ix1 = std::ceil(x1 - 0.5 - 1e-4);
+        iy0 = std::ceil(y0 - 0.5 - 1e-4);
+        iy1 = std::ceil(y1 - 0.5 - 1e-4);
+    } else {
+        ix0 = std::floor(x0);
+        ix1 = std::ceil(x1);
+        iy0 = std::floor(y0);
+        iy1 = std::ceil(y1);
+    }
+    ix0 = std::max(ix0, 0.0);
+    iy0 = std::max(iy0, 0.0);
+    ix1 = std::min(ix1, static_cast<double>(tw));
+    iy1 = std::min(iy1, static_cast<double>(th));
+    if (ix1 <= ix0 || iy1 <= iy0) return false;
+    box[0] = static_cast<int>(ix0);
+    box[1] = static_cast<int>(iy0);
+    box[2] = static_cast<int>(ix1);
+    box[3] = static_cast<int>(iy1);
+    return true;
+}
+
+bool hueProgram(GLProgramState* st, float m[9], float* alpha) {
+    if (!st || !st->getGLProgram()) return false;
+    GLProgram* p = st->getGLProgram();
+    bool isHue = p->getCacheName() == "hue_program" ||
+                 p->getFragmentSource().find("u_hue") != std::string::npos;
+    if (!isHue) return false;
+    st->apply();
+    const auto& hv = p->uniformValues("u_hue");
+    const auto& av = p->uniformValues("u_alpha");
+    for (int i = 0; i < 9; ++i) m[i] = hv.size() >= 9 ? hv[i] : (i % 4 == 0 ? 1.f : 0.f);
+    *alpha = av.empty() ? 1.f : av[0];
+    return true;
+}
+
+}  // namespace
+
+void Renderer::Impl::compositeSolid(Target& t, pixman_image_t* dst, const QuadCommand& cmd, const Affine& T) {
+    bool aligned;
+    int box[4];
+    if (!pixelBox(T, cmd.size.width, cmd.size.height, t.w, t.h, &aligned, box)) return;
+    // A solid quad samples a white texel: the fragment is the colour itself.
+    FragColor f{cmd.color.r / 255.f, cmd.color.g / 255.f, cmd.color.b / 255.f, cmd.color.a / 255.f};
+    const BlendFunc& bf = cmd.blend;
+    int bw = box[2] - box[0], bh = box[3] - box[1];
+    if (aligned) {
+        pixman_op_t op = PIXMAN_OP_CLEAR;
+        uint32_t src = 0;
+        bool ok = true;
+        if (bf == BlendFunc::ALPHA_NON_PREMULTIPLIED) {
+            op = PIXMAN_OP_OVER;
+            src = packPremul(f.r * f.a, f.g * f.a, f.b * f.a, f.a);
+        } else if (bf == BlendFunc::ALPHA_PREMULTIPLIED && f.r <= f.a && f.g <= f.a && f.b <= f.a) {
+            op = PIXMAN_OP_OVER;
+            src = packPremul(f.r, f.g, f.b, f.a);
+        } else if (bf.src == GL_ZERO && bf.dst == GL_ONE_MINUS_SRC_ALPHA) {
+            op = PIXMAN_OP_OUT_REVERSE;
+            src = packPremul(0, 0, 0, f.a);
+        } else {
+            ok = false;
+        }
+        if (ok) {
+            if (op == PIXMAN_OP_OVER && (src >> 24) == 255) op = PIXMAN_OP_SRC;
+            if ((src >> 24) == 0 && op != PIXMAN_OP_SRC) return;
+            pixman_image_t* s = solidImage(src);
+            pixman_image_composite32(op, s, nullptr, dst, 0, 0, 0, 0, box[0], box[1], bw, bh);
+            pixman_image_unref(s);
+            return;
+        }
+    }
+    Affine inv;
+    if (!T.inverse(&inv)) return;
+    for (int y = box[1]; y < box[3]; ++y) {
+        uint32_t* row = t.pixels + static_cast<size_t>(y) * t.w;
+        for (int x = box[0]; x < box[2]; ++x) {
+            if (!aligned) {
+                double u, v;
+                inv.apply(x + 0.5, y + 0.5, &u, &v);
+                if (u < 0 || v < 0 || u >= cmd.size.width || v >= cmd.size.height) continue;
+            }
+            row[x] = blendPixel(f, row[x], bf);
+        }
+    }
+}
+
+void Renderer::Impl::composite(Target& t, pixman_image_t* dst, const QuadCommand& cmd) {
+    if (!(cmd.size.width > 0) || !(cmd.size.height > 0)) return;
+    Affine T = Affine::from(cmd.transform);
+    ++drawn;
+    if (!cmd.texture) return compositeSolid(t, dst, cmd, T);
+
+    Texture2D* tex = cmd.texture;
+    if (!tex->pixels()) return;
+    const int texW = tex->getPixelsWide(), texH = tex->getPixelsHigh();
+
+    // The region of the texture, in whole texels (sub-texel edges are rounded).
+    double W = cmd.texRect.size.width, H = cmd.texRect.size.height;  // unrotated picture size
+    if (!(W > 0) || !(H > 0)) return;
+    double regW = cmd.rotated ? H : W, regH = cmd.rotated ? W : H;
+    int rx0 = static_cast<int>(std::floor(cmd.texRect.origin.x + 1e-4));
+    int ry0 = static_cast<int>(std::floor(cmd.texRect.origin.y + 1e-4));
+    int rx1 = static_cast<int>(std::ceil(cmd.texRect.origin.x + regW - 1e-4));
+    int ry1 = static_cast<int>(std::ceil(cmd.texRect.origin.y + regH - 1e-4));
+    rx0 = std::max(rx0, 0);
+    ry0 = std::max(ry0, 0);
+    rx1 = std::min(rx1, texW);
+    ry1 = std::min(ry1, texH);
+    if (rx1 <= rx0 || ry1 <= ry0) return;
+
+    // Local quad (y up) -> picture (origin top-left) -> texture -> region.
+    double w = cmd.size.width, h = cmd.size.height;
+    Affine flip;  // local -> local with flips
+    if (cmd.flipX) flip.a = -1, flip.tx = w;
+    if (cmd.flipY) flip.d = -1, flip.ty = h;
+    Affine toPicture{W / w, 0, 0, -H / h, 0, H};
+    Affine toTexture;
+    if (cmd.rotated) toTexture = {0, 1, -1, 0, cmd.texRect.origin.x + H, cmd.texRect.origin.y};
+    else toTexture = {1, 0, 0, 1, cmd.texRect.origin.x, cmd.texRect.origin.y};
+    Affine toRegion{1, 0, 0, 1, -static_cast<double>(rx0), -static_cast<double>(ry0)};
+    Affine inv;
+    if (!T.inverse(&inv)) return;
+    Affine M = toRegion * toTexture * toPicture * flip * inv;  // target pixel -> region texel
+
+    bool aligned;
+    int box[4];
+    if (!pixelBox(T, w, h, t.w, t.h, &aligned, box)) return;
+    int bw = box[2] - box[0], bh = box[3] - box[1];
+    int regionW = rx1 - rx0, regionH = ry1 - ry0;
+
+    // How the texels are sampled: an unscaled axis-aligned map snaps to whole
+    // texels (crisp, and the untransformed case is a plain blit).
+    bool unscaled = near(std::fabs(M.a), 1) && near(std::fabs(M.d), 1) && near(M.b, 0) && near(M.c, 0);
+    bool identityScale = unscaled && M.a > 0 && M.d > 0;
+    if (unscaled) {
+        M.a = M.a > 0 ? 1 : -1;
+        M.d = M.d > 0 ? 1 : -1;
+        M.b = M.c = 0;
+        M.tx = std::floor(M.tx + 0.5);
+        M.ty = std::floor(M.ty + 0.5);
+    }
+    if (identityScale) {
+        // Keep the box inside the region so that the blit never reads past it.
+        int ox = static_cast<int>(M.tx), oy = static_cast<int>(M.ty);
+        box[0] = std::max(box[0], -ox);
+        box[1] = std::max(box[1], -oy);
+        box[2] = std::min(box[2], regionW - ox);
+        box[3] = std::min(box[3], regionH - oy);
+        bw = box[2] - box[0];
+        bh = box[3] - box[1];
+        if (bw <= 0 || bh <= 0) return;
+    }
+
+    float hue[9], hueAlpha = 1;
+    bool isHue = hueProgram(cmd.program, hue, &hueAlpha);
+    bool premul = tex->hasPremultipliedAlpha();
+    const Color4B& col = cmd.color;
+    bool white = col.r == 255 && col.g == 255 && col.b == 255;
+    uint8_t op = col.a;
+    const BlendFunc& bf = cmd.blend;
+
+    // Choose a pixman operator where it computes exactly what GL blending
+    // would; everything else goes through the software blend below.
+    enum class View { Raw, Premul } view = View::Premul;
+    pixman_op_t pop = PIXMAN_OP_OVER;
+    bool useMask = true;  // multiply the source by the opacity
+    bool fast = !isHue && white;
+    if (fast) {
+        if (bf == BlendFunc::ALPHA_PREMULTIPLIED) {
+            if (premul) view = View::Premul;
+            else if (op == 255) view = View::Raw;
+            else fast = false;
+        } else if (bf == BlendFunc::ALPHA_NON_PREMULTIPLIED) {
+            if (!premul) view = View::Premul;
+            else fast = false;
+        } else if (bf.src == GL_ZERO && bf.dst == GL_ONE_MINUS_SRC_ALPHA) {
+            pop = PIXMAN_OP_OUT_REVERSE;
+        } else if (bf.src == GL_SRC_ALPHA && bf.dst == GL_ONE && !premul) {
+            pop = PIXMAN_OP_ADD;
+        } else if (bf.src == GL_ONE && bf.dst == GL_ONE) {
+            pop = PIXMAN_OP_ADD;
+            if (!premul) {
+                if (op == 255) view = View::Raw;
+                else fast = false;
+            }
+        } else if (bf.src == GL_ONE && bf.dst == GL_ZERO) {
+            pop = PIXMAN_OP_SRC;
+            if (!premul) {
+                if (op == 255) view = View::Raw;
+                else fast = false;
+            }
+        } else {
+            fast = false;
+        }
+    }
+    // Nothing to draw: a fully transparent fragment changes nothing under these blends.
+    if (op == 0 && !isHue && bf.dst != GL_ZERO && (premul || bf.src == GL_SRC_ALPHA || bf.src == GL_ZERO)) return;
+
+    pixman_image_t* whole = nullptr;
+    if (fast) whole = view == View::Premul ? tex->premultipliedImage() : tex->rawImage();
+    else whole = tex->rawImage();
+    if (!whole) return;
+    pixman_image_t* src = subImage(whole, rx0, ry0, regionW, regionH);
+    if (!identityScale) {
+        pixman_f_transform_t ft;
+        ft.m[0][0] = M.a; ft.m[0][1] = M.c; ft.m[0][2] = M.tx;
+        ft.m[1][0] = M.b; ft.m[1][1] = M.d; ft.m[1][2] = M.ty;
+        ft.m[2][0] = 0;   ft.m[2][1] = 0;   ft.m[2][2] = 1;
+        pixman_transform_t pt;
+        if (!pixman_transform_from_pixman_f_transform(&pt, &ft)) {
+            pixman_image_unref(src);
+            return;
+        }
+        pixman_image_set_transform(src, &pt);
+        bool nearest = unscaled || tex->isAliased();
+        pixman_image_set_filter(src, nearest ? PIXMAN_FILTER_NEAREST : PIXMAN_FILTER_BILINEAR, nullptr, 0);
+        pixman_image_set_repeat(src, aligned ? PIXMAN_REPEAT_PAD : PIXMAN_REPEAT_NONE);
+    }
+    int sx = identityScale ? box[0] + static_cast<int>(M.tx) : box[0];
+    int sy = identityScale ? box[1] + static_cast<int>(M.ty) : box[1];
+
+    if (fast) {
+        if (pop == PIXMAN_OP_OVER && op == 255 && tex->isOpaque() && aligned) pop = PIXMAN_OP_SRC;
+        pixman_image_t* mask = useMask ? opacityMask(op) : nullptr;
+        pixman_image_composite32(pop, src, mask, dst, sx, sy, 0, 0, box[0], box[1], bw, bh);
+        if (mask) pixman_image_unref(mask);
+        pixman_image_unref(src);
+        return;
+    }
+
+    // Software blend: sample the texels (as stored) into a scratch row block,
+    // then form the fragment as the GL pipeline would and blend it.
+    scratch.assign(static_cast<size_t>(bw) * bh, 0);
+    pixman_image_t* tmp = pixman_image_create_bits(PIXMAN_a8r8g8b8, bw, bh, scratch.data(), bw * 4);
+    pixman_image_composite32(PIXMAN_OP_SRC, src, nullptr, tmp, sx, sy, 0, 0, 0, 0, bw, bh);
+    pixman_image_unref(tmp);
+    pixman_image_unref(src);
+
+    float o = op / 255.f;
+    float tr = col.r / 255.f, tg = col.g / 255.f, tb = col.b / 255.f;
+    if (premul) tr *= o, tg *= o, tb *= o;
+    for (int y = 0; y < bh; ++y) {
+        uint32_t* row = t.pixels + static_cast<size_t>(y + box[1]) * t.w + box[0];
+        const uint32_t* s = scratch.data() + static_cast<size_t>(y) * bw;
+        for (int x = 0; x < bw; ++x) {
+            if (!aligned) {
+                double u, v;
+                inv.apply(box[0] + x + 0.5, box[1] + y + 0.5, &u, &v);
+                if (u < 0 || v < 0 || u >= w || v >= h) continue;
+            }
+            uint32_t texel = s[x];
+            float sa = (texel >> 24) / 255.f, sr = ((texel >> 16) & 255) / 255.f,
+                  sg = ((texel >> 8) & 255) / 255.f, sb = (texel & 255) / 255.f;
+            FragColor f;
+            if (isHue) {
+                // The colour as a row vector times the 3 x 3 matrix; the tint is not used.
+                f.r = clamp01(sr * hue[0] + sg * hue[3] + sb * hue[6]);
+                f.g = clamp01(sr * hue[1] + sg * hue[4] + sb * hue[7]);
+                f.b = clamp01(sr * hue[2] + sg * hue[5] + sb * hue[8]);
+                f.a = clamp01(sa * hueAlpha);
+            } else {
+                f = {sr * tr, sg * tg, sb * tb, sa * o};
+            }
+            row[x] = blendPixel(f, row[x], bf);
+        }
+    }
+}
+
+Renderer::Renderer() : _impl(std::make_unique<Impl>()) {
+    _impl->stack.emplace_back();
+    if (!g_active) g_active = this;
+}
+
+Renderer::~Renderer() {
+    for (auto& t : _impl->stack) {
+        _impl->releaseQueue(t);
+        if (t.texture) t.texture->release();
+    }
+    if (g_active == this) g_active = nullptr;
+}
+
+Renderer* Renderer::getActive() {
+    if (!g_active) {
+        static Renderer fallback;  // registers itself
+        if (!g_active) g_active = &fallback;
+    }
+    return g_active;
+}
+
+void Renderer::setActive(Renderer* r) { g_active = r; }
 
 void Renderer::beginFrame(int width, int height) {
-    _impl->width = width;
-    _impl->height = height;
-    _impl->pixels.assign(static_cast<size_t>(width) * height, 0xff000000u);
+    auto& im = *_impl;
+    // Targets left pushed by a faulty caller are dropped.
+    while (im.stack.size() > 1) popTarget();
+    im.releaseQueue(im.stack[0]);
+    im.width = std::max(width, 0);
+    im.height = std::max(height, 0);
+    im.frame.assign(static_cast<size_t>(im.width) * im.height, 0xff000000u);
+    im.stack[0].pixels = im.frame.empty() ? nullptr : im.frame.data();
+    im.stack[0].w = im.width;
+    im.stack[0].h = im.height;
+    im.drawn = 0;
 }
-void Renderer::endFrame() {}
-void Renderer::render() {}
+
+void Renderer::endFrame() {
+    auto& im = *_impl;
+    while (im.stack.size() > 1) popTarget();
+    im.renderTarget(im.stack[0]);
+}
+
+void Renderer::render() { _impl->renderTarget(_impl->top()); }
+
 AffineTransform Renderer::rootTransform() const {
     return AffineTransform{1, 0, 0, -1, 0, static_cast<float>(_impl->height)};
 }
-const uint32_t* Renderer::framePixels() const { return _impl->pixels.data(); }
+
+AffineTransform Renderer::targetTransform() const {
+    return AffineTransform{1, 0, 0, -1, 0, static_cast<float>(_impl->stack.back().h)};
+}
+
+const uint32_t* Renderer::framePixels() const { return _impl->frame.empty() ? nullptr : _impl->frame.data(); }
 int Renderer::frameWidth() const { return _impl->width; }
 int Renderer::frameHeight() const { return _impl->height; }
-bool Renderer::saveFrame(const std::string&) const { return false; }
+int Renderer::targetWidth() const { return _impl->stack.back().w; }
+int Renderer::targetHeight() const { return _impl->stack.back().h; }
+unsigned Renderer::drawnQuads() const { return _impl->drawn; }
+
+bool Renderer::saveFrame(const std::string& path) const {
+    auto& im = *_impl;
+    if (im.frame.empty()) return false;
+    std::vector<unsigned char> rgba(im.frame.size() * 4);
+    for (size_t i = 0; i < im.frame.size(); ++i) {
+        uint32_t v = im.frame[i];
+        rgba[i * 4 + 0] = (v >> 16) & 255;
+        rgba[i * 4 + 1] = (v >> 8) & 255;
+        rgba[i * 4 + 2] = v & 255;
+        rgba[i * 4 + 3] = v >> 24;
+    }
+    Image* img = new Image();
+    bool ok = img->initWithRawData(rgba.data(), rgba.size(), im.width, im.height, 8, true) &&
+              img->saveToFile(path, true);
+    img->release();
+    return ok;
+}
+
+void Renderer::drawQuad(const QuadCommand& cmd) {
+    Target& t = _impl->top();
+    if (!(cmd.size.width > 0) || !(cmd.size.height > 0)) return;
+    Queued q{cmd, _impl->order++};
+    if (q.cmd.texture) q.cmd.texture->retain();
+    if (q.cmd.program) q.cmd.program->retain();
+    t.queue.push_back(q);
+}
+
+void Renderer::drawSolidRect(const AffineTransform& transform, const Size& size, Color4B color, BlendFunc blend,
+                             float globalZ) {
+    QuadCommand cmd;
+    cmd.transform = transform;
+    cmd.size = size;
+    cmd.color = color;
+    cmd.blend = blend;
+    cmd.globalZ = globalZ;
+    drawQuad(cmd);
+}
+
+void Renderer::pushTarget(Texture2D* texture) {
+    Target t;
+    if (texture && texture->mutablePixels()) {
+        texture->retain();
+        t.texture = texture;
+        t.pixels = texture->mutablePixels();
+        t.w = texture->getPixelsWide();
+        t.h = texture->getPixelsHigh();
+    }
+    _impl->stack.push_back(std::move(t));
+}
+
+void Renderer::popTarget() {
+    auto& im = *_impl;
+    if (im.stack.size() <= 1) {
+        logAssert("Renderer: popTarget without pushTarget");
+        return;
+    }
+    Target t = std::move(im.stack.back());
+    im.stack.pop_back();
+    im.renderTarget(t);
+    if (t.texture) t.texture->release();
+}
+
+void Renderer::clearTarget(const Color4F& c) {
+    Target& t = _impl->top();
+    // Whatever was queued before the clear is drawn first (and then covered).
+    _impl->renderTarget(t);
+    if (!t.pixels) return;
+    // Stored as given, as a GL clear would.
+    uint32_t v = packPremul(c.r, c.g, c.b, c.a);
+    std::fill(t.pixels, t.pixels + static_cast<size_t>(t.w) * t.h, v);
+    if (t.texture) t.texture->pixelsChanged();
+}
 
 }  // namespace plat

@@ -1,6 +1,11 @@
 // The renderer: the CPU compositor that draws a node tree into the frame or
 // into a render texture. The director uses only the frame calls below; the
-// drawing classes add their own commands.
+// drawing classes hand it quads (textured or solid) while the tree is visited.
+//
+// Every target is a premultiplied a8r8g8b8 buffer, row 0 at the top. Quads are
+// queued per target and drawn in arrival order when the target is rendered;
+// quads with a non-zero global z are drawn after (positive) or before
+// (negative) the rest, in ascending global z, ties in arrival order.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +17,28 @@
 namespace plat {
 
 class Node;
+class Texture2D;
+class GLProgramState;
+
+// One textured quad. `transform` maps the quad's local rectangle (0,0)-(w,h),
+// y up, to target pixels (row 0 at the top). `texRect` is in texture pixels
+// with its origin at the top-left of the picture; with `rotated` the region is
+// stored turned 90 degrees clockwise in the texture (then it covers
+// texRect.size.height x texRect.size.width texture pixels). `color` is the
+// tint and opacity, not premultiplied. A null texture draws a solid quad of
+// `color`.
+struct QuadCommand {
+    Texture2D* texture = nullptr;
+    Rect texRect;
+    bool rotated = false;
+    AffineTransform transform;
+    Size size;
+    Color4B color{255, 255, 255, 255};
+    BlendFunc blend = BlendFunc::ALPHA_PREMULTIPLIED;
+    GLProgramState* program = nullptr;
+    bool flipX = false, flipY = false;
+    float globalZ = 0;
+};
 
 class Renderer {
 public:
@@ -19,6 +46,12 @@ public:
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
+
+    // The renderer render textures and other immediate drawing use when no
+    // renderer is given: the first one made (the director's), or one made on
+    // demand.
+    static Renderer* getActive();
+    static void setActive(Renderer* r);
 
     // Starts a frame of w x h pixels, cleared to opaque black.
     void beginFrame(int width, int height);
@@ -37,6 +70,27 @@ public:
     int frameHeight() const;
     // Saves the last frame as PNG (no alpha) at an absolute path.
     bool saveFrame(const std::string& path) const;
+
+    // ---- drawing primitives ----------------------------------------------
+    void drawQuad(const QuadCommand& cmd);
+    void drawSolidRect(const AffineTransform& transform, const Size& size, Color4B color,
+                       BlendFunc blend = BlendFunc::ALPHA_NON_PREMULTIPLIED, float globalZ = 0);
+
+    // ---- render targets --------------------------------------------------
+    // Draws into `texture` (an RGBA8888 texture whose pixels the renderer
+    // writes) until the matching popTarget, which renders what was queued.
+    void pushTarget(Texture2D* texture);
+    void popTarget();
+    // Fills the current target with a colour, stored as given (like a GL clear).
+    void clearTarget(const Color4F& color);
+    // Size in pixels of the current target (the frame when none is pushed).
+    int targetWidth() const;
+    int targetHeight() const;
+    // Design (y up) to current target pixels (row 0 at the top).
+    AffineTransform targetTransform() const;
+
+    // Number of quads drawn since the frame began (statistics, tests).
+    unsigned drawnQuads() const;
 
     struct Impl;
     Impl* impl() const { return _impl.get(); }

@@ -1,0 +1,283 @@
+#include "Image.h"
+
+#include <png.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "Log.h"
+#if __has_include("FileUtils.h")
+#include "FileUtils.h"
+#define PLAT_HAVE_FILEUTILS 1
+#endif
+
+namespace plat {
+
+namespace {
+
+std::string resolveName(const std::string& name) {
+#ifdef PLAT_HAVE_FILEUTILS
+    return FileUtils::getInstance()->fullPathForFilename(name);
+#else
+    FILE* f = std::fopen(name.c_str(), "rb");
+    if (!f) return "";
+    std::fclose(f);
+    return name;
+#endif
+}
+
+std::vector<uint8_t> readWhole(const std::string& path) {
+#ifdef PLAT_HAVE_FILEUTILS
+    return FileUtils::getInstance()->getDataFromFile(path);
+#else
+    std::vector<uint8_t> out;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return out;
+    uint8_t buf[65536];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.insert(out.end(), buf, buf + n);
+    std::fclose(f);
+    return out;
+#endif
+}
+
+std::string writablePath() {
+#ifdef PLAT_HAVE_FILEUTILS
+    return FileUtils::getInstance()->getWritablePath();
+#else
+    return "";
+#endif
+}
+
+void reportWritten(const std::string& full) {
+#ifdef PLAT_HAVE_FILEUTILS
+    FileUtils::reportWrittenFile(full);
+#else
+    (void)full;
+#endif
+}
+
+struct ReadState {
+    const unsigned char* data;
+    size_t len;
+    size_t pos;
+};
+
+void readCallback(png_structp png, png_bytep out, png_size_t count) {
+    auto* st = static_cast<ReadState*>(png_get_io_ptr(png));
+    if (st->pos + count > st->len) {
+        png_error(png, "truncated");
+        return;
+    }
+    std::memcpy(out, st->data + st->pos, count);
+    st->pos += count;
+}
+
+void errorCallback(png_structp png, png_const_charp msg) {
+    (void)msg;
+    png_longjmp(png, 1);
+}
+void warningCallback(png_structp, png_const_charp) {}
+
+// Decodes PNG bytes into malloc'ed RGBA8 rows, row 0 at the top.
+unsigned char* decodePng(const unsigned char* data, size_t len, int* w, int* h) {
+    if (!data || len < 8 || png_sig_cmp(data, 0, 8) != 0) return nullptr;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, errorCallback, warningCallback);
+    if (!png) return nullptr;
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        return nullptr;
+    }
+    // Everything that setjmp may return through must not live in registers.
+    unsigned char* volatile pixels = nullptr;
+    png_bytep* volatile rows = nullptr;
+    ReadState st{data, len, 0};
+    if (setjmp(png_jmpbuf(png))) {
+        std::free(pixels);
+        std::free(rows);
+        png_destroy_read_struct(&png, &info, nullptr);
+        return nullptr;
+    }
+    png_set_read_fn(png, &st, readCallback);
+    png_set_user_limits(png, 16384, 16384);
+    png_read_info(png, info);
+    png_uint_32 width = png_get_image_width(png, info);
+    png_uint_32 height = png_get_image_height(png, info);
+    int depth = png_get_bit_depth(png, info);
+    int type = png_get_color_type(png, info);
+    if (width == 0 || height == 0) png_error(png, "empty");
+    if (type == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
+    if (type == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(png);
+    if (png_get_valid(png, info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(png);
+    if (depth == 16) png_set_strip_16(png);
+    if (type == PNG_COLOR_TYPE_GRAY || type == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
+    png_set_filler(png, 0xff, PNG_FILLER_AFTER);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    if (png_get_rowbytes(png, info) != width * 4) png_error(png, "unexpected layout");
+    size_t total = static_cast<size_t>(width) * height * 4;
+    pixels = static_cast<unsigned char*>(std::malloc(total));
+    rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * height));
+    if (!pixels || !rows) png_error(png, "out of memory");
+    for (png_uint_32 y = 0; y < height; ++y) rows[y] = pixels + static_cast<size_t>(y) * width * 4;
+    png_read_image(png, rows);
+    png_read_end(png, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::free(rows);
+    *w = static_cast<int>(width);
+    *h = static_cast<int>(height);
+    return pixels;
+}
+
+void writeCallback(png_structp png, png_bytep data, png_size_t len) {
+    FILE* f = static_cast<FILE*>(png_get_io_ptr(png));
+    if (std::fwrite(data, 1, len, f) != len) png_error(png, "write failed");
+}
+void flushCallback(png_structp png) { std::fflush(static_cast<FILE*>(png_get_io_ptr(png))); }
+
+bool encodePng(FILE* f, const std::vector<unsigned char>& rgbaOrRgb, int w, int h, bool rgb) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, errorCallback, warningCallback);
+    if (!png) return false;
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        return false;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_set_write_fn(png, f, writeCallback, flushCallback);
+    png_set_IHDR(png, info, w, h, 8, rgb ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_compression_level(png, 3);
+    png_write_info(png, info);
+    size_t stride = static_cast<size_t>(w) * (rgb ? 3 : 4);
+    for (int y = 0; y < h; ++y) png_write_row(png, const_cast<png_bytep>(rgbaOrRgb.data() + stride * y));
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+}  // namespace
+
+Image::Image() = default;
+Image::~Image() { reset(); }
+
+void Image::reset() {
+    std::free(_data);
+    _data = nullptr;
+    _dataLen = 0;
+    _width = _height = 0;
+}
+
+bool Image::initWithImageFile(const std::string& name) {
+    std::string full = resolveName(name);
+    if (full.empty()) {
+        log("Image: file not found: %s", name.c_str());
+        return false;
+    }
+    std::vector<uint8_t> bytes = readWhole(full);
+    if (!initWithImageData(bytes.data(), bytes.size())) {
+        log("Image: cannot decode %s", name.c_str());
+        return false;
+    }
+    _filePath = full;
+    return true;
+}
+
+bool Image::initWithImageData(const unsigned char* data, size_t len) {
+    int w = 0, h = 0;
+    unsigned char* px = decodePng(data, len, &w, &h);
+    if (!px) return false;
+    reset();
+    _data = px;
+    _width = w;
+    _height = h;
+    _dataLen = static_cast<size_t>(w) * h * 4;
+    // Premultiply, so that every picture composites with (ONE, ONE_MINUS_SRC_ALPHA).
+    for (size_t i = 0; i < _dataLen; i += 4) {
+        unsigned a = _data[i + 3];
+        if (a == 255) continue;
+        for (int c = 0; c < 3; ++c) _data[i + c] = static_cast<unsigned char>((_data[i + c] * a + 127) / 255);
+    }
+    _premultiplied = true;
+    _fileType = Format::PNG;
+    return true;
+}
+
+bool Image::initWithRawData(const unsigned char* data, size_t len, int width, int height,
+                            int bitsPerComponent, bool preMulti) {
+    if (!data || width <= 0 || height <= 0 || bitsPerComponent != 8) return false;
+    size_t need = static_cast<size_t>(width) * height * 4;
+    if (len < need) return false;
+    auto* px = static_cast<unsigned char*>(std::malloc(need));
+    if (!px) return false;
+    std::memcpy(px, data, need);
+    reset();
+    _data = px;
+    _dataLen = need;
+    _width = width;
+    _height = height;
+    _premultiplied = preMulti;
+    _fileType = Format::RAW_DATA;
+    return true;
+}
+
+unsigned char* Image::takeData() {
+    unsigned char* d = _data;
+    _data = nullptr;
+    _dataLen = 0;
+    _width = _height = 0;
+    return d;
+}
+
+bool Image::saveToFile(const std::string& path, bool isToRGB) {
+    if (!_data || _width <= 0 || _height <= 0 || path.empty()) return false;
+    std::string full = path[0] == '/' ? path : writablePath() + path;
+    size_t n = static_cast<size_t>(_width) * _height;
+    std::vector<unsigned char> out(n * (isToRGB ? 3 : 4));
+    for (size_t i = 0; i < n; ++i) {
+        const unsigned char* p = _data + i * 4;
+        unsigned a = p[3];
+        unsigned char* o = out.data() + i * (isToRGB ? 3 : 4);
+        if (isToRGB) {
+            // As the picture looks over black.
+            for (int c = 0; c < 3; ++c)
+                o[c] = _premultiplied ? p[c] : static_cast<unsigned char>((p[c] * a + 127) / 255);
+        } else {
+            for (int c = 0; c < 3; ++c) {
+                if (!_premultiplied || a == 255) o[c] = p[c];
+                else if (a == 0) o[c] = 0;
+                else o[c] = static_cast<unsigned char>(std::min(255u, (p[c] * 255u + a / 2) / a));
+            }
+            o[3] = static_cast<unsigned char>(a);
+        }
+    }
+    std::string tmp = full + ".tmp" + std::to_string(::getpid());
+    FILE* f = std::fopen(tmp.c_str(), "wb");
+    if (!f) {
+        log("Image: cannot write %s", full.c_str());
+        return false;
+    }
+    bool ok = encodePng(f, out, _width, _height, isToRGB);
+    ok = (std::fflush(f) == 0) && ok;
+    ok = (::fsync(fileno(f)) == 0 || true) && ok;
+    ok = (std::fclose(f) == 0) && ok;
+    if (ok) ok = std::rename(tmp.c_str(), full.c_str()) == 0;
+    if (!ok) {
+        std::remove(tmp.c_str());
+        log("Image: cannot write %s", full.c_str());
+        return false;
+    }
+    reportWritten(full);
+    return true;
+}
+
+}  // namespace plat

@@ -1,0 +1,40 @@
+// A layer filled with one colour (its displayed colour and opacity).
+#pragma once
+
+#if __has_include("Layer.h")
+#include "Layer.h"
+#define PLAT_LAYERCOLOR_BASE Layer
+#else
+#include "Node.h"
+#define PLAT_LAYERCOLOR_BASE Node
+#endif
+#include "Types.h"
+
+namespace plat {
+
+class LayerColor : public PLAT_LAYERCOLOR_BASE {
+public:
+    // Window-sized when no size is given.
+    static LayerColor* create();
+    static LayerColor* create(const Color4B& color);
+    static LayerColor* create(const Color4B& color, float width, float height);
+    bool init() override;
+    virtual bool initWithColor(const Color4B& color);
+    virtual bool initWithColor(const Color4B& color, float width, float height);
+
+    void changeWidth(float w);
+    void changeHeight(float h);
+    void changeWidthAndHeight(float w, float h);
+
+    void setBlendFunc(const BlendFunc& blend) { _blendFunc = blend; }
+    const BlendFunc& getBlendFunc() const { return _blendFunc; }
+
+    void draw(Renderer* renderer, const AffineTransform& transform, uint32_t flags) override;
+    std::string getDescription() const override { return "LayerColor"; }
+
+protected:
+    LayerColor();
+    BlendFunc _blendFunc = BlendFunc::ALPHA_NON_PREMULTIPLIED;
+};
+
+}  // namespace plat

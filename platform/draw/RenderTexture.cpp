@@ -1,0 +1,167 @@
+#include "RenderTexture.h"
+
+#include <cstring>
+#include <vector>
+
+#include "Log.h"
+#include "Renderer.h"
+#include "Sprite.h"
+#if __has_include("FileUtils.h")
+#include "FileUtils.h"
+#define PLAT_HAVE_FILEUTILS 1
+#endif
+
+namespace plat {
+
+RenderTexture::RenderTexture() = default;
+
+RenderTexture::~RenderTexture() {
+    if (_begun && _begunOn) _begunOn->popTarget();
+    if (_sprite) _sprite->release();
+    if (_texture) _texture->release();
+}
+
+RenderTexture* RenderTexture::create(int w, int h) { return create(w, h, Texture2D::PixelFormat::RGBA8888); }
+
+RenderTexture* RenderTexture::create(int w, int h, Texture2D::PixelFormat format) {
+    auto* rt = new RenderTexture();
+    if (!rt->initWithWidthAndHeight(w, h, format)) log("RenderTexture: cannot make a %d x %d texture", w, h);
+    rt->autorelease();
+    return rt;
+}
+
+RenderTexture* RenderTexture::create(int w, int h, Texture2D::PixelFormat format, unsigned) {
+    return create(w, h, format);
+}
+
+bool RenderTexture::initWithWidthAndHeight(int w, int h, Texture2D::PixelFormat format) {
+    if (!Node::init()) return false;
+    _format = format;
+    _width = w > 0 ? w : 0;
+    _height = h > 0 ? h : 0;
+    // Drawing happens in premultiplied 8-bit RGBA whatever the format asked for.
+    if (_width > 0 && _height > 0) {
+        _texture = new Texture2D();
+        if (!_texture->initWithData(nullptr, Texture2D::PixelFormat::RGBA8888, _width, _height,
+                                    Size(static_cast<float>(_width), static_cast<float>(_height)))) {
+            _texture->release();
+            _texture = nullptr;
+        } else {
+            _texture->setPremultipliedAlpha(true);
+        }
+    }
+    _sprite = _texture ? Sprite::createWithTexture(_texture) : Sprite::create();
+    _sprite->retain();
+    _sprite->setBlendFunc(BlendFunc::ALPHA_PREMULTIPLIED);
+    return _texture != nullptr;
+}
+
+Renderer* RenderTexture::renderer() const {
+    if (!_renderer) _renderer = Renderer::getActive();
+    return _renderer;
+}
+
+void RenderTexture::setSprite(Sprite* sprite) {
+    if (sprite) sprite->retain();
+    if (_sprite) _sprite->release();
+    _sprite = sprite;
+}
+
+void RenderTexture::begin() {
+    if (_begun) return;
+    Renderer* r = renderer();
+    r->pushTarget(_texture);
+    _begun = true;
+    _begunOn = r;
+}
+
+void RenderTexture::beginWithClear(float r, float g, float b, float a) {
+    begin();
+    _begunOn->clearTarget(Color4F(r, g, b, a));
+}
+void RenderTexture::beginWithClear(float r, float g, float b, float a, float) { beginWithClear(r, g, b, a); }
+void RenderTexture::beginWithClear(float r, float g, float b, float a, float, int) { beginWithClear(r, g, b, a); }
+
+void RenderTexture::clear(float r, float g, float b, float a) {
+    bool was = _begun;
+    if (!was) begin();
+    _begunOn->clearTarget(Color4F(r, g, b, a));
+    if (!was) end();
+}
+
+void RenderTexture::end() {
+    if (!_begun) return;
+    _begunOn->popTarget();
+    _begun = false;
+    _begunOn = nullptr;
+}
+
+AffineTransform RenderTexture::getTargetTransform() const {
+    return AffineTransform{1, 0, 0, -1, 0, static_cast<float>(_height)};
+}
+
+void RenderTexture::visitInto(Node* node) {
+    if (!node) return;
+    if (!_begun) {
+        logAssert("RenderTexture::visitInto outside begin/end");
+        return;
+    }
+    node->visit(_begunOn, getTargetTransform(), 0);
+}
+
+void RenderTexture::visit(Renderer* renderer, const AffineTransform& parentTransform, uint32_t parentFlags) {
+    if (!_visible || !_sprite) return;
+    AffineTransform t = parentTransform * getNodeToParentTransform();
+    _sprite->visit(renderer, t, parentFlags);
+}
+
+Image* RenderTexture::newImage(bool flipImage) {
+    auto* img = new Image();
+    if (!_texture || !_texture->pixels()) return img;
+    const uint32_t* px = _texture->pixels();
+    std::vector<unsigned char> rgba(static_cast<size_t>(_width) * _height * 4);
+    for (int y = 0; y < _height; ++y) {
+        // Stored upright; the unflipped image is in bottom-up row order.
+        const uint32_t* row = px + static_cast<size_t>(flipImage ? y : _height - 1 - y) * _width;
+        unsigned char* out = rgba.data() + static_cast<size_t>(y) * _width * 4;
+        for (int x = 0; x < _width; ++x) {
+            uint32_t v = row[x];
+            out[x * 4 + 0] = (v >> 16) & 255;
+            out[x * 4 + 1] = (v >> 8) & 255;
+            out[x * 4 + 2] = v & 255;
+            out[x * 4 + 3] = v >> 24;
+        }
+    }
+    img->initWithRawData(rgba.data(), rgba.size(), _width, _height, 8, true);
+    return img;
+}
+
+bool RenderTexture::saveToFile(const std::string& filename, bool isRGBA,
+                               std::function<void(RenderTexture*, const std::string&)> callback) {
+    return saveToFile(filename, Image::Format::PNG, isRGBA, std::move(callback));
+}
+
+bool RenderTexture::saveToFile(const std::string& filename, Image::Format format, bool isRGBA,
+                               std::function<void(RenderTexture*, const std::string&)> callback) {
+    if (format != Image::Format::PNG) {
+        log("RenderTexture: only PNG can be saved (%s)", filename.c_str());
+        return false;
+    }
+    if (_begun) {
+        logAssert("RenderTexture::saveToFile between begin and end");
+        return false;
+    }
+#ifdef PLAT_HAVE_FILEUTILS
+    std::string full = FileUtils::getInstance()->getWritablePath() + filename;
+#else
+    std::string full = filename;
+#endif
+    Image* img = newImage(true);
+    bool ok = img->getData() && img->saveToFile(full, !isRGBA);
+    img->release();
+    if (!ok) log("RenderTexture: cannot save %s", full.c_str());
+    if (callback) callback(this, full);
+    return ok;
+}
+
+}  // namespace plat

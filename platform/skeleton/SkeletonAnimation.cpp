@@ -1,0 +1,176 @@
+#include "SkeletonAnimation.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Log.h"
+#include "Renderer.h"
+
+namespace plat {
+
+namespace {
+
+SkeletonAnimation::FileLoader& fileLoader() {
+    static SkeletonAnimation::FileLoader loader;
+    return loader;
+}
+
+LoadedSkeleton defaultLoader(const std::string& json, const std::string& atlas, float scale) {
+    std::string error;
+    LoadedSkeleton loaded = SkeletonAnimation::loadFromFiles(json, atlas, scale, &error);
+    if (!loaded.data) logAssert(error.c_str());
+    return loaded;
+}
+
+}  // namespace
+
+SkeletonAnimation::SkeletonAnimation() = default;
+
+SkeletonAnimation::~SkeletonAnimation() {
+    _state.reset();
+    _skeleton.reset();
+    if (_ownsData) {
+        delete _data;
+        delete _atlas;
+    }
+}
+
+void SkeletonAnimation::setFileLoader(FileLoader loader) { fileLoader() = std::move(loader); }
+
+LoadedSkeleton SkeletonAnimation::loadFromFiles(const std::string& json, const std::string& atlasFile, float scale,
+                                                std::string* error) {
+    std::string err;
+    Atlas* atlas = Atlas::createFromFile(atlasFile, &err);
+    if (!atlas) {
+        if (error) *error = err.empty() ? Atlas::kReadError : err;
+        return {};
+    }
+    SkeletonJson reader(atlas);
+    reader.setScale(scale);
+    SkeletonData* data = reader.readSkeletonDataFile(json);
+    if (!data) {
+        if (error) *error = reader.getError().empty() ? SkeletonJson::kReadError : reader.getError();
+        delete atlas;
+        return {};
+    }
+    if (error) error->clear();
+    return {data, atlas, true};
+}
+
+SkeletonAnimation* SkeletonAnimation::createWithJsonFile(const std::string& json, const std::string& atlas,
+                                                         float scale) {
+    auto* node = new SkeletonAnimation();
+    node->_jsonFile = json;
+    node->_atlasFile = atlas;
+    const FileLoader& loader = fileLoader();
+    LoadedSkeleton loaded = loader ? loader(json, atlas, scale) : defaultLoader(json, atlas, scale);
+    if (!loaded.data && loaded.owned) {
+        delete loaded.atlas;
+        loaded = {};
+    }
+    node->initWithLoaded(loaded);
+    node->autorelease();
+    return node;
+}
+
+SkeletonAnimation* SkeletonAnimation::createWithData(SkeletonData* data, bool ownsData) {
+    return createWithData(data, nullptr, ownsData);
+}
+
+SkeletonAnimation* SkeletonAnimation::createWithData(SkeletonData* data, Atlas* atlas, bool ownsData) {
+    auto* node = new SkeletonAnimation();
+    node->initWithLoaded({data, atlas, ownsData});
+    node->autorelease();
+    return node;
+}
+
+bool SkeletonAnimation::initWithLoaded(const LoadedSkeleton& loaded) {
+    Node::init();
+    _data = loaded.data;
+    _atlas = loaded.atlas;
+    _ownsData = loaded.owned;
+    if (!_data) {
+        // The placeholder: an empty skeleton, every query answers "nothing".
+        if (_ownsData) delete _atlas;
+        _atlas = nullptr;
+        _ownsData = false;
+        _empty = true;
+        _placeholder = std::make_unique<SkeletonData>();
+        _data = _placeholder.get();
+    }
+    _skeleton = std::make_unique<Skeleton>(_data);
+    _state = std::make_unique<AnimationState>();
+    _skeleton->setToSetupPose();
+    _skeleton->updateWorldTransform();
+    scheduleUpdate();
+    return true;
+}
+
+// ---- tracks --------------------------------------------------------------
+
+TrackEntry* SkeletonAnimation::setAnimation(int track, const std::string& name, bool loop) {
+    spine::Animation* a = findAnimation(name);
+    if (!a) {
+        log("Spine: Animation not found: %s", name.c_str());
+        return nullptr;
+    }
+    return _state->setAnimation(track, a, loop);
+}
+
+TrackEntry* SkeletonAnimation::addAnimation(int track, const std::string& name, bool loop, float delay) {
+    spine::Animation* a = findAnimation(name);
+    if (!a) {
+        log("Spine: Animation not found: %s", name.c_str());
+        return nullptr;
+    }
+    return _state->addAnimation(track, a, loop, delay);
+}
+
+TrackEntry* SkeletonAnimation::getCurrent(int track) const { return _state->getCurrent(track); }
+void SkeletonAnimation::clearTrack(int track) { _state->clearTrack(track); }
+void SkeletonAnimation::clearTracks() { _state->clearTracks(); }
+
+// ---- pose ----------------------------------------------------------------
+
+Slot* SkeletonAnimation::findSlot(const std::string& name) const { return _skeleton->findSlot(name); }
+Bone* SkeletonAnimation::findBone(const std::string& name) const { return _skeleton->findBone(name); }
+spine::Animation* SkeletonAnimation::findAnimation(const std::string& name) const {
+    return _data->findAnimation(name);
+}
+bool SkeletonAnimation::setSkin(const std::string& name) {
+    bool ok = _skeleton->setSkin(name);
+    if (!ok) log("Spine: Skin not found: %s", name.c_str());
+    return ok;
+}
+bool SkeletonAnimation::setAttachment(const std::string& slotName, const std::string& attachmentName) {
+    return _skeleton->setAttachment(slotName, attachmentName);
+}
+void SkeletonAnimation::setToSetupPose() { _skeleton->setToSetupPose(); }
+void SkeletonAnimation::setSlotsToSetupPose() { _skeleton->setSlotsToSetupPose(); }
+void SkeletonAnimation::setBonesToSetupPose() { _skeleton->setBonesToSetupPose(); }
+void SkeletonAnimation::updateWorldTransform() { _skeleton->updateWorldTransform(); }
+
+// ---- node ----------------------------------------------------------------
+
+void SkeletonAnimation::update(float dt) {
+    _state->update(dt * _timeScale);
+    _state->apply(*_skeleton);
+    _skeleton->updateWorldTransform();
+}
+
+Rect SkeletonAnimation::getBoundingBox() const {
+    Rect local = _skeleton->getBounds();
+    if (local.size.width == 0 && local.size.height == 0) {
+        const Vec2& p = getPosition();
+        return Rect(p.x, p.y, 0, 0);
+    }
+    return getNodeToParentTransform().applyToRect(local);
+}
+
+void SkeletonAnimation::draw(Renderer* renderer, const AffineTransform& transform, uint32_t flags) {
+    (void)renderer;
+    (void)transform;
+    (void)flags;
+}
+
+}  // namespace plat
