@@ -78,6 +78,3 @@ int runDesktop(const DesktopOptions&) {
     return 1;
 }
 
-// Until the program's own start file is part of the build, the desktop mode
-// is the program; a strong main elsewhere takes precedence.
-__attribute__((weak)) int main(int argc, char** argv) { return runDesktop(argc, argv); }

@@ -43,6 +43,13 @@ class FiniteTimeAction : public Action {
 public:
     float getDuration() const { return _duration; }
     void setDuration(float d) { _duration = d; }
+    // The duration in double precision. Composites (sequences, repeats) sum
+    // their parts in double so that a repeat of billions of cycles keeps its
+    // phase; leaves return their float duration.
+    virtual double getPreciseDuration() const { return _duration; }
+    // `update` with a double-precision t. Composites override it and drive
+    // their parts through it; leaves keep the default, which calls update(t).
+    virtual void updatePrecise(double t) { update(static_cast<float>(t)); }
 
 protected:
     float _duration = 0;
@@ -54,9 +61,13 @@ protected:
 // not drift.
 class ActionInterval : public FiniteTimeAction {
 public:
+    // A negative duration counts as 0.
     bool initWithDuration(float d);
     double getElapsed() const { return _elapsed; }
     bool isDone() const override;
+    // The first step after a start reads no time (the action shows its t = 0
+    // state); later steps add dt. A zero-length action gets update(1) on its
+    // first step and is done.
     void step(float dt) override;
     void startWithTarget(Node* target) override;
 

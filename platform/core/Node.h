@@ -94,6 +94,9 @@ public:
     virtual void setCascadeColorEnabled(bool on);
     bool isCascadeColorEnabled() const { return _cascadeColor; }
     virtual void updateDisplayedColor(const Color3B& parentColor);
+    // Called when the displayed opacity or colour changed (drawables refresh
+    // their vertex colours here).
+    virtual void updateColor() {}
 
     void setTag(int tag) { _tag = tag; }
     int getTag() const { return _tag; }
@@ -132,6 +135,8 @@ public:
     virtual void addChild(Node* child, int localZOrder, int tag);
     virtual void addChild(Node* child, int localZOrder, const std::string& name);
     Node* getChildByTag(int tag) const;
+    template <class T>
+    T getChildByTag(int tag) const { return static_cast<T>(getChildByTag(tag)); }
     Node* getChildByName(const std::string& name) const;
     const std::vector<Node*>& getChildren() const { return _children; }
     size_t getChildrenCount() const { return _children.size(); }
@@ -198,6 +203,8 @@ public:
     // Stops actions and timers of this node and its subtree.
     virtual void cleanup();
     bool isRunning() const { return _running; }
+    // Whether the entry transition of the scene holding this node has ended.
+    bool isTransitionFinished() const { return _transitionFinished; }
 
     // ---- drawing ---------------------------------------------------------
     // Walks this node and its children in draw order with `parentTransform`
@@ -230,6 +237,8 @@ protected:
     void markTransformDirty();
     void insertChild(Node* child, int z);
     void detachChild(Node* child, size_t index, bool cleanup);
+    void updateCascadeOpacity();
+    void updateCascadeColor();
 
     Vec2 _position;
     Vec2 _anchorPoint;
@@ -250,6 +259,7 @@ protected:
     unsigned _orderOfArrival = 0;
     bool _reorderDirty = false;
     bool _running = false;
+    bool _transitionFinished = false;
     Node* _parent = nullptr;
     std::vector<Node*> _children;
     GLProgramState* _glProgramState = nullptr;

@@ -1,0 +1,325 @@
+#include "Scheduler.h"
+
+#include <algorithm>
+
+#include "ActionManager.h"
+#include "Log.h"
+
+namespace plat {
+
+struct Scheduler::Timer {
+    void* target = nullptr;
+    SEL_SCHEDULE selector = nullptr;
+    std::function<void(float)> callback;
+    std::string key;
+    double interval = 0;
+    double delay = 0;
+    unsigned int repeat = 0;
+    bool useDelay = false;
+    bool runForever = false;
+    // -1 until the first frame, which only starts the timer.
+    double elapsed = -1;
+    unsigned int timesExecuted = 0;
+    bool cancelled = false;
+    uint64_t addedInPass = 0;  // added while that update pass ran: not stepped in it
+
+    bool exhausted() const { return !runForever && timesExecuted > repeat; }
+    bool pending() const { return !cancelled && !exhausted(); }
+};
+
+struct Scheduler::UpdateEntry {
+    void* target = nullptr;
+    Node* node = nullptr;  // target->update(dt) when set
+    std::function<void(float)> callback;
+    int priority = 0;
+    bool cancelled = false;
+    uint64_t addedInPass = 0;
+};
+
+Scheduler::Scheduler() = default;
+Scheduler::~Scheduler() = default;
+
+// ---- timers ------------------------------------------------------------------
+
+Scheduler::Timer* Scheduler::findTimer(const void* target, SEL_SCHEDULE sel, const std::string* key) const {
+    for (const auto& t : _timers) {
+        if (t->cancelled || t->target != target) continue;
+        if (key ? (!t->selector && t->key == *key) : (t->selector == sel)) return t.get();
+    }
+    return nullptr;
+}
+
+void Scheduler::addTimer(std::shared_ptr<Timer> t) {
+    t->addedInPass = _updating ? _pass : 0;
+    _timers.push_back(std::move(t));
+}
+
+void Scheduler::schedule(SEL_SCHEDULE selector, Ref* target, float interval, unsigned int repeat, float delay,
+                         bool paused) {
+    if (!selector || !target) {
+        logAssert("Scheduler::schedule: selector and target must be non-null");
+        return;
+    }
+    if (!_paused.count(target)) _paused[target] = paused;
+    if (Timer* existing = findTimer(target, selector, nullptr)) {
+        if (existing->pending()) {
+            log("Scheduler: selector already scheduled, interval updated from %.4f to %.4f", existing->interval,
+                static_cast<double>(interval));
+            existing->interval = interval;
+            return;
+        }
+        // Ran its last time (re-scheduled from its own callback): a new timer.
+        existing->cancelled = true;
+    }
+    auto t = std::make_shared<Timer>();
+    t->target = target;
+    t->selector = selector;
+    t->interval = interval;
+    t->delay = delay;
+    t->repeat = repeat;
+    t->useDelay = delay > 0;
+    t->runForever = repeat == kRepeatForever;
+    addTimer(std::move(t));
+    purgeCancelled();
+}
+
+void Scheduler::schedule(SEL_SCHEDULE selector, Ref* target, float interval, bool paused) {
+    schedule(selector, target, interval, kRepeatForever, 0, paused);
+}
+
+void Scheduler::schedule(const std::function<void(float)>& callback, void* target, float interval,
+                         unsigned int repeat, float delay, bool paused, const std::string& key) {
+    if (!callback || !target) {
+        logAssert("Scheduler::schedule: callback and target must be non-null");
+        return;
+    }
+    if (key.empty()) {
+        logAssert("Scheduler::schedule: key should not be empty");
+        return;
+    }
+    if (!_paused.count(target)) _paused[target] = paused;
+    if (Timer* existing = findTimer(target, nullptr, &key)) {
+        if (existing->pending()) {
+            log("Scheduler: callback '%s' already scheduled, interval updated from %.4f to %.4f", key.c_str(),
+                existing->interval, static_cast<double>(interval));
+            existing->interval = interval;
+            return;
+        }
+        existing->cancelled = true;
+    }
+    auto t = std::make_shared<Timer>();
+    t->target = target;
+    t->callback = callback;
+    t->key = key;
+    t->interval = interval;
+    t->delay = delay;
+    t->repeat = repeat;
+    t->useDelay = delay > 0;
+    t->runForever = repeat == kRepeatForever;
+    addTimer(std::move(t));
+    purgeCancelled();
+}
+
+void Scheduler::schedule(const std::function<void(float)>& callback, void* target, float interval, bool paused,
+                         const std::string& key) {
+    schedule(callback, target, interval, kRepeatForever, 0, paused, key);
+}
+
+void Scheduler::unschedule(SEL_SCHEDULE selector, Ref* target) {
+    if (Timer* t = findTimer(target, selector, nullptr)) t->cancelled = true;
+    purgeCancelled();
+}
+
+void Scheduler::unschedule(const std::string& key, void* target) {
+    if (Timer* t = findTimer(target, nullptr, &key)) t->cancelled = true;
+    purgeCancelled();
+}
+
+bool Scheduler::isScheduled(SEL_SCHEDULE selector, const Ref* target) const {
+    Timer* t = findTimer(target, selector, nullptr);
+    return t && t->pending();
+}
+
+bool Scheduler::isScheduled(const std::string& key, const void* target) const {
+    Timer* t = findTimer(target, nullptr, &key);
+    return t && t->pending();
+}
+
+// ---- per-frame updates ---------------------------------------------------------
+
+void Scheduler::scheduleUpdate(Node* target, int priority, bool paused) {
+    if (!target) return;
+    auto e = std::make_shared<UpdateEntry>();
+    e->target = target;
+    e->node = target;
+    e->priority = priority;
+    if (!_paused.count(target)) _paused[target] = paused;
+    for (auto& u : _updates) {
+        if (!u->cancelled && u->target == target) {
+            if (u->priority == priority) return;
+            u->cancelled = true;
+        }
+    }
+    e->addedInPass = _updating ? _pass : 0;
+    auto pos = std::upper_bound(_updates.begin(), _updates.end(), priority,
+                                [](int p, const std::shared_ptr<UpdateEntry>& u) { return p < u->priority; });
+    _updates.insert(pos, std::move(e));
+    purgeCancelled();
+}
+
+void Scheduler::scheduleUpdate(const std::function<void(float)>& callback, void* target, int priority,
+                               bool paused) {
+    if (!target || !callback) return;
+    if (!_paused.count(target)) _paused[target] = paused;
+    for (auto& u : _updates) {
+        if (!u->cancelled && u->target == target) u->cancelled = true;
+    }
+    auto e = std::make_shared<UpdateEntry>();
+    e->target = target;
+    e->callback = callback;
+    e->priority = priority;
+    e->addedInPass = _updating ? _pass : 0;
+    auto pos = std::upper_bound(_updates.begin(), _updates.end(), priority,
+                                [](int p, const std::shared_ptr<UpdateEntry>& u) { return p < u->priority; });
+    _updates.insert(pos, std::move(e));
+    purgeCancelled();
+}
+
+void Scheduler::unscheduleUpdate(void* target) {
+    for (auto& u : _updates)
+        if (u->target == target) u->cancelled = true;
+    purgeCancelled();
+}
+
+bool Scheduler::isUpdateScheduled(const void* target) const {
+    for (const auto& u : _updates)
+        if (!u->cancelled && u->target == target) return true;
+    return false;
+}
+
+void Scheduler::unscheduleAllForTarget(void* target) {
+    if (!target) return;
+    for (auto& t : _timers)
+        if (t->target == target) t->cancelled = true;
+    for (auto& u : _updates)
+        if (u->target == target) u->cancelled = true;
+    _paused.erase(target);
+    purgeCancelled();
+}
+
+void Scheduler::unscheduleAll() {
+    for (auto& t : _timers) t->cancelled = true;
+    for (auto& u : _updates) u->cancelled = true;
+    _paused.clear();
+    purgeCancelled();
+}
+
+void Scheduler::pauseTarget(void* target) {
+    if (target) _paused[target] = true;
+}
+
+void Scheduler::resumeTarget(void* target) {
+    if (target) _paused[target] = false;
+}
+
+bool Scheduler::isTargetPaused(const void* target) const {
+    auto it = _paused.find(target);
+    return it != _paused.end() && it->second;
+}
+
+void Scheduler::purgeCancelled() {
+    if (_updating) return;
+    _timers.erase(std::remove_if(_timers.begin(), _timers.end(), [](const auto& t) { return t->cancelled; }),
+                  _timers.end());
+    _updates.erase(std::remove_if(_updates.begin(), _updates.end(), [](const auto& u) { return u->cancelled; }),
+                   _updates.end());
+}
+
+// ---- main thread -----------------------------------------------------------------
+
+void Scheduler::performFunctionInMainThread(std::function<void()> fn) {
+    if (!fn) return;
+    std::lock_guard<std::mutex> lock(_mainThreadMutex);
+    _mainThreadFunctions.push_back(std::move(fn));
+}
+
+void Scheduler::runFunctionsInMainThread() {
+    std::vector<std::function<void()>> fns;
+    {
+        std::lock_guard<std::mutex> lock(_mainThreadMutex);
+        fns.swap(_mainThreadFunctions);
+    }
+    for (auto& fn : fns) fn();
+}
+
+// ---- the frame step ----------------------------------------------------------------
+
+void Scheduler::update(float dt) {
+    dt *= _timeScale;
+    const bool outer = !_updating;
+    _updating = true;
+    const uint64_t pass = ++_pass;
+
+    if (_actionManager) _actionManager->update(dt);
+
+    std::vector<std::shared_ptr<UpdateEntry>> updates = _updates;
+    for (auto& u : updates) {
+        if (u->cancelled || u->addedInPass == pass || isTargetPaused(u->target)) continue;
+        if (u->node)
+            u->node->update(dt);
+        else
+            u->callback(dt);
+    }
+
+    std::vector<std::shared_ptr<Timer>> timers = _timers;
+    for (auto& tp : timers) {
+        Timer* t = tp.get();
+        if (t->cancelled || t->addedInPass == pass || isTargetPaused(t->target)) continue;
+        auto trigger = [this, t](float arg) {
+            if (t->selector)
+                (static_cast<Ref*>(t->target)->*(t->selector))(arg);
+            else
+                t->callback(arg);
+            (void)this;
+        };
+        if (t->elapsed < 0) {  // first frame: start counting
+            t->elapsed = 0;
+            t->timesExecuted = 0;
+            continue;
+        }
+        t->elapsed += dt;
+        if (t->useDelay) {
+            if (t->elapsed < t->delay) continue;
+            t->timesExecuted += 1;
+            t->elapsed -= t->delay;
+            t->useDelay = false;
+            trigger(static_cast<float>(t->delay));
+            if (t->cancelled) continue;
+            if (t->exhausted()) {
+                t->cancelled = true;
+                continue;
+            }
+        }
+        // An interval of 0 runs once a frame.
+        double interval = t->interval > 0 ? t->interval : t->elapsed;
+        while (t->elapsed >= interval && !t->cancelled) {
+            t->timesExecuted += 1;
+            t->elapsed -= interval;
+            trigger(static_cast<float>(interval));
+            if (t->cancelled) break;
+            if (t->exhausted()) {
+                t->cancelled = true;
+                break;
+            }
+            if (t->elapsed <= 0) break;
+            interval = t->interval > 0 ? t->interval : t->elapsed;
+        }
+    }
+
+    if (outer) {
+        _updating = false;
+        purgeCancelled();
+    }
+}
+
+}  // namespace plat

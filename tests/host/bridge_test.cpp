@@ -1,0 +1,161 @@
+// The host bridge without a virtual machine (the desktop host) and the
+// registry of entry points the host calls.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "FileUtils.h"
+#include "HostBridge.h"
+#include "HostEntryPoints.h"
+#include "Log.h"
+#include "Trace.h"
+
+using namespace plat;
+namespace fs = std::filesystem;
+
+namespace {
+
+class DesktopHost : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setLogEcho(false);
+        writable = fs::temp_directory_path() / ("mw_host_" + std::to_string(::getpid()));
+        fs::remove_all(writable);
+        fs::create_directories(writable);
+        FileUtils::getInstance()->setWritablePath(writable.string());
+        Trace::get().setCapture(true);
+        Trace::get().clearCaptured();
+    }
+    void TearDown() override {
+        HostBridge::setMissingMethods({});
+        Trace::get().setCapture(false);
+        fs::remove_all(writable);
+    }
+    std::vector<std::string> events(const std::string& ev) {
+        std::vector<std::string> out;
+        for (const auto& l : Trace::get().captured()) {
+            auto k = l.find("\"ev\":\"" + ev + "\"");
+            if (k != std::string::npos) out.push_back("{" + l.substr(k));
+        }
+        return out;
+    }
+    bool logged(const std::string& text) {
+        for (const auto& l : events("log"))
+            if (l.find(text) != std::string::npos) return true;
+        return false;
+    }
+    fs::path writable;
+};
+
+}  // namespace
+
+TEST_F(DesktopHost, EveryCallIsTracedWithItsArgumentsAndTypedCallsGiveDefaults) {
+    ASSERT_FALSE(HostBridge::hasJavaVM());
+    HostBridge::callStaticVoid(HostClasses::Analytics, "sendScreen", "(Ljava/lang/String;)V", "Maplewhisk : \"Main\"");
+    HostBridge::callStaticVoid(HostClasses::Activity, "hideMore", "()Lcom/maplewhisk/app/AppActivity;");
+    EXPECT_FALSE(HostBridge::callStaticBool("a/B", "flag", "(ZIF)Z", true, -3, 0.5f));
+    EXPECT_EQ(HostBridge::callStaticInt("a/B", "count", "()I"), 0);
+    EXPECT_EQ(HostBridge::callStaticString("a/B", "text", "()Ljava/lang/String;"), "");
+    auto host = events("host");
+    ASSERT_EQ(host.size(), 5u);
+    EXPECT_EQ(host[0], R"({"ev":"host","class":"com/maplewhisk/app/GoogleAnalytics","method":"sendScreen","args":["Maplewhisk : \"Main\""]})");
+    EXPECT_EQ(host[1], R"({"ev":"host","class":"com/maplewhisk/app/AppActivity","method":"hideMore","args":[]})");
+    EXPECT_EQ(host[2], R"({"ev":"host","class":"a/B","method":"flag","args":[true,-3,0.5]})");
+}
+
+TEST_F(DesktopHost, MissingMethodsAndUnfittingArgumentsAreLoggedAndSkipped) {
+    HostBridge::setMissingMethods({"showInterstitialAd", "com/maplewhisk/lib/PlatGLSurfaceView.multitouchon"});
+    HostBridge::callStaticVoid(HostClasses::ActivityBase, "showInterstitialAd", "()V");
+    HostBridge::callStaticVoid(HostClasses::GLView, "multitouchon", "()V");
+    HostBridge::callStaticVoid(HostClasses::GLView, "multitouchoff", "()V");
+    struct Bad {
+        const char* signature;
+        std::vector<HostArg> args;
+        HostBridge::Result result;
+    };
+    std::vector<Bad> bad = {
+        {"(Ljava/lang/String;)V", {HostArg(5)}, HostBridge::Result::Void},
+        {"(I)V", {}, HostBridge::Result::Void},
+        {"()V", {HostArg(true)}, HostBridge::Result::Void},
+        {"()V", {}, HostBridge::Result::Int},
+        {"(J)V", {HostArg(1)}, HostBridge::Result::Void},
+        {"(Ljava/lang/String", {HostArg(std::string("x"))}, HostBridge::Result::Void},
+        {"", {}, HostBridge::Result::Void},
+    };
+    for (const auto& b : bad) {
+        HostBridge::Value v = HostBridge::call(b.result, "a/B", "m", b.signature, b.args);
+        EXPECT_FALSE(v.found) << b.signature;
+    }
+    auto host = events("host");
+    ASSERT_EQ(host.size(), 1u);
+    EXPECT_NE(host[0].find("multitouchoff"), std::string::npos);
+    EXPECT_TRUE(logged("Failed to find static method id of com/maplewhisk/lib/PlatActivity.showInterstitialAd ()V"));
+    EXPECT_TRUE(logged("do not fit (Ljava/lang/String;)V"));
+}
+
+TEST_F(DesktopHost, SharingAndGallerySavesCopyThePictureUnderTheWritableFolder) {
+    std::ofstream(writable / "Image_Save.png", std::ios::binary) << "PNG bytes";
+    std::ofstream(writable / "Dorvil.png", std::ios::binary) << "photo";
+    HostBridge::callStaticVoid(HostClasses::AndroidJNI, "SaveImageAndroidJNI", "(Ljava/lang/String;)V", "Image_Save.png");
+    HostBridge::callStaticVoid(HostClasses::AndroidJNI, "SaveImageToGallery", "(Ljava/lang/String;)V", "Dorvil.png");
+    HostBridge::callStaticVoid(HostClasses::AndroidJNI, "SaveImageToGallery", "(Ljava/lang/String;)V", "none.png");
+    auto read = [](const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    EXPECT_EQ(read(writable / "shared" / "Image_Save.png"), "PNG bytes");
+    EXPECT_EQ(read(writable / "gallery" / "Dorvil.png"), "photo");
+    EXPECT_FALSE(fs::exists(writable / "gallery" / "none.png"));
+    EXPECT_EQ(events("missing"), std::vector<std::string>{R"({"ev":"missing","file":"none.png"})"});
+    auto files = events("file");
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_NE(files[0].find("\"name\":\"shared/Image_Save.png\""), std::string::npos);
+    EXPECT_EQ(events("host").size(), 3u);
+}
+
+TEST(HostEntryPoints, MainThreadEntriesWaitForTheFrameCallerThreadEntriesRunAtOnce) {
+    setLogEcho(false);
+    HostEntryPoints::setMainThreadPoster(nullptr);
+    HostEntryPoints::drainPending();
+    std::vector<std::string> seen;
+    std::thread::id mainThread = std::this_thread::get_id();
+    std::thread::id directThread;
+    HostEntryPoints::registerEntry("ScaleMyView", [&](const std::string& a) {
+        EXPECT_EQ(std::this_thread::get_id(), mainThread);
+        seen.push_back("scale " + a);
+    });
+    HostEntryPoints::registerEntry("getMountFilePath", [&](const std::string& a) {
+        directThread = std::this_thread::get_id();
+        seen.push_back("mount " + a);
+    }, EntryThread::Caller);
+    HostEntryPoints::registerQuery("getKeyValue", [](const std::string&) { return std::string("042"); });
+    std::thread host([] {
+        EXPECT_TRUE(HostEntryPoints::call("ScaleMyView", "50"));
+        EXPECT_TRUE(HostEntryPoints::call("ScaleMyView", "60"));
+        EXPECT_TRUE(HostEntryPoints::call("getMountFilePath", "/obb"));
+        EXPECT_EQ(HostEntryPoints::query("getKeyValue"), "042");
+    });
+    host.join();
+    EXPECT_EQ(seen, std::vector<std::string>{"mount /obb"});
+    EXPECT_NE(directThread, mainThread);
+    EXPECT_EQ(HostEntryPoints::drainPending(), 2u);
+    EXPECT_EQ(seen, (std::vector<std::string>{"mount /obb", "scale 50", "scale 60"}));
+    EXPECT_FALSE(HostEntryPoints::call("noSuchEntry", "x"));
+    EXPECT_EQ(HostEntryPoints::query("noSuchQuery"), "");
+    HostEntryPoints::unregister("ScaleMyView");
+    EXPECT_FALSE(HostEntryPoints::has("ScaleMyView"));
+    // A poster of the caller's choosing receives the work instead.
+    std::vector<std::function<void()>> posted;
+    HostEntryPoints::setMainThreadPoster([&](std::function<void()> t) { posted.push_back(std::move(t)); });
+    HostEntryPoints::registerEntry("saveShareCallback", [&](const std::string&) { seen.push_back("shared"); });
+    HostEntryPoints::call("saveShareCallback");
+    ASSERT_EQ(posted.size(), 1u);
+    posted[0]();
+    EXPECT_EQ(seen.back(), "shared");
+    HostEntryPoints::setMainThreadPoster(nullptr);
+    HostEntryPoints::unregister("getMountFilePath");
+    HostEntryPoints::unregister("getKeyValue");
+    HostEntryPoints::unregister("saveShareCallback");
+}

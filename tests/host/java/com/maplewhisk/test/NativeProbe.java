@@ -1,0 +1,23 @@
+package com.maplewhisk.test;
+
+/** Native helpers of the test library (not part of the game). */
+public final class NativeProbe {
+    private NativeProbe() {}
+
+    /** Keeps the trace in memory and silences log echo. */
+    public static native void startCapture();
+    /** The trace lines kept so far, one a line. */
+    public static native String trace();
+    /** Makes the bridge calls the checks below look for; returns what the typed calls gave. */
+    public static native String runBridgeCalls();
+    /** Calls the host from a thread the virtual machine did not start. */
+    public static native void callFromNativeThread(String screen);
+    /** Registers stand-in entry points under the host's names. */
+    public static native void registerTestEntries();
+    /** What the stand-in entry points saw: "name(arg)@main" or "@other". */
+    public static native String entryLog();
+    /** Runs the entry-point work queued for the main thread; how many ran. */
+    public static native int drainEntries();
+    /** Bridge calls with the named methods reported missing. */
+    public static native void callWithMissing(String method);
+}

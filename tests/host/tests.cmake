@@ -1,0 +1,42 @@
+# The JVM test: a real Java virtual machine with stand-in host classes loads
+# the native library (the Android start file, the platform and the game) and
+# checks the calls both ways.
+find_package(Java 11 COMPONENTS Development Runtime)
+if(Java_FOUND)
+  set(MW_HOST_DIR ${CMAKE_CURRENT_LIST_DIR})
+  add_library(maplewhisk_jni SHARED
+    ${CMAKE_SOURCE_DIR}/proj.android-studio/app/jni/main.cpp
+    ${MW_HOST_DIR}/host_probe.cpp)
+  target_link_libraries(maplewhisk_jni PRIVATE game plat)
+
+  file(GLOB_RECURSE MW_HOST_JAVA CONFIGURE_DEPENDS ${MW_HOST_DIR}/java/*.java)
+  set(MW_HOST_CLASSES ${CMAKE_CURRENT_BINARY_DIR}/host_classes)
+  add_custom_command(
+    OUTPUT ${MW_HOST_CLASSES}/stamp
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${MW_HOST_CLASSES}
+    COMMAND ${Java_JAVAC_EXECUTABLE} -Xlint:all -Werror -d ${MW_HOST_CLASSES} ${MW_HOST_JAVA}
+    COMMAND ${CMAKE_COMMAND} -E touch ${MW_HOST_CLASSES}/stamp
+    DEPENDS ${MW_HOST_JAVA}
+    COMMENT "Compiling the stand-in host classes")
+  add_custom_target(host_java_classes ALL DEPENDS ${MW_HOST_CLASSES}/stamp)
+  add_dependencies(maplewhisk_jni host_java_classes)
+
+  set(MW_JVM_ENV "${MW_TEST_ENV}")
+  if(MW_SANITIZE)
+    # The JVM is not built with the sanitizers: their runtime must come first,
+    # and the JVM's own signal use and heap must be left alone.
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libasan.so
+                    OUTPUT_VARIABLE MW_ASAN_RUNTIME OUTPUT_STRIP_TRAILING_WHITESPACE)
+    list(FILTER MW_JVM_ENV EXCLUDE REGEX "^ASAN_OPTIONS=")
+    list(APPEND MW_JVM_ENV "LD_PRELOAD=${MW_ASAN_RUNTIME}"
+         "ASAN_OPTIONS=detect_leaks=0:handle_segv=0:allow_user_segv_handler=1:detect_stack_use_after_return=0")
+  endif()
+  add_test(NAME host_jvm_test
+           COMMAND ${Java_JAVA_EXECUTABLE} -Xcheck:jni -Xss4m -cp ${MW_HOST_CLASSES}
+                   com.maplewhisk.test.HostTest $<TARGET_FILE:maplewhisk_jni>)
+  set_tests_properties(host_jvm_test PROPERTIES ENVIRONMENT "${MW_JVM_ENV}" TIMEOUT 120
+                       FAIL_REGULAR_EXPRESSION "WARNING in native method|FATAL ERROR|FAIL:")
+endif()
+
+# The bridge's desktop host and the entry-point registry, without a JVM.
+mw_add_gtest(${CMAKE_CURRENT_LIST_DIR}/bridge_test.cpp "plat")
