@@ -2,8 +2,13 @@
 // sanitizer build, any memory fault or undefined behaviour fails the test.
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <png.h>
+#include <zlib.h>
 
+#include <cstdio>
+#include <cstring>
+
+#include "Image.h"
 #include "Log.h"
 #include "MutationFuzzer.h"
 #include "PlistReader.h"
@@ -42,6 +47,47 @@ void addPlistTokens(MutationFuzzer& f) {
         f.addToken(t);
 }
 
+Bytes pngOf(int w, int h, uint32_t format, uint32_t seed) {
+    png_image img{};
+    img.version = PNG_IMAGE_VERSION;
+    img.width = w;
+    img.height = h;
+    img.format = format;
+    size_t n = PNG_IMAGE_SIZE(img);
+    Bytes px(n);
+    for (size_t i = 0; i < n; ++i) px[i] = static_cast<uint8_t>((i * 131 + seed * 7) ^ (i >> 3));
+    Bytes colormap(256 * 4);
+    for (size_t i = 0; i < colormap.size(); ++i) colormap[i] = static_cast<uint8_t>(i * 37);
+    if (format & PNG_FORMAT_FLAG_COLORMAP) {
+        img.colormap_entries = 16;
+        for (auto& b : px) b &= 15;
+    }
+    png_alloc_size_t size = 0;
+    const void* cmap = (format & PNG_FORMAT_FLAG_COLORMAP) ? colormap.data() : nullptr;
+    png_image_write_to_memory(&img, nullptr, &size, 0, px.data(), 0, cmap);
+    Bytes out(size);
+    png_image_write_to_memory(&img, out.data(), &size, 0, px.data(), 0, cmap);
+    out.resize(size);
+    return out;
+}
+
+// Recomputes every chunk's CRC, so that mutations inside chunks reach the
+// decoder instead of stopping at the checksum.
+void fixPngCrcs(Bytes& b) {
+    size_t p = 8;
+    while (p + 12 <= b.size()) {
+        uint32_t len = (uint32_t(b[p]) << 24) | (uint32_t(b[p + 1]) << 16) | (uint32_t(b[p + 2]) << 8) | b[p + 3];
+        if (len > b.size() - p - 12) break;
+        uLong crc = crc32(0, b.data() + p + 4, len + 4);
+        size_t c = p + 8 + len;
+        b[c] = uint8_t(crc >> 24);
+        b[c + 1] = uint8_t(crc >> 16);
+        b[c + 2] = uint8_t(crc >> 8);
+        b[c + 3] = uint8_t(crc);
+        p = c + 4;
+    }
+}
+
 class LoaderFuzz : public ::testing::Test {
 protected:
     void SetUp() override { setLogEcho(false); }
@@ -74,4 +120,41 @@ TEST_F(LoaderFuzz, PlistReaderSurvivesMutatedInput) {
                 (unsigned long long)st.accepted, st.poolSize);
     EXPECT_GT(st.runs, 100u);
     EXPECT_GT(st.accepted, 1u);
+}
+
+TEST_F(LoaderFuzz, PngLoaderSurvivesMutatedInput) {
+    MutationFuzzer f(2);
+    f.addSeed(pngOf(8, 8, PNG_FORMAT_RGBA, 1));
+    f.addSeed(pngOf(5, 3, PNG_FORMAT_RGB, 2));
+    f.addSeed(pngOf(4, 4, PNG_FORMAT_GRAY, 3));
+    f.addSeed(pngOf(3, 2, PNG_FORMAT_GA, 4));
+    f.addSeed(pngOf(4, 3, PNG_FORMAT_RGBA | PNG_FORMAT_FLAG_LINEAR, 5));
+    f.addSeed(pngOf(6, 6, PNG_FORMAT_RGB_COLORMAP, 6));
+    for (const char* t : {"IHDR", "IDAT", "IEND", "PLTE", "tRNS", "gAMA", "iCCP", "sBIT", "\xff\xff\xff\xff"})
+        f.addToken(t);
+    uint64_t decoded = 0, k = 0;
+    auto st = f.run(
+        [&](const Bytes& in) {
+            Bytes b = in;
+            if (++k % 2) fixPngCrcs(b);
+            Image* img = new Image();
+            bool ok = img->initWithImageData(b.data(), b.size());
+            if (ok) {
+                ++decoded;
+                EXPECT_GT(img->getWidth(), 0);
+                EXPECT_GT(img->getHeight(), 0);
+                EXPECT_EQ(img->getDataLen(), size_t(img->getWidth()) * img->getHeight() * 4);
+                // Touch every byte: a short buffer shows up under the sanitizer.
+                unsigned sum = 0;
+                for (size_t i = 0; i < img->getDataLen(); ++i) sum += img->getData()[i];
+                (void)sum;
+            }
+            img->release();
+            return ok;
+        },
+        MutationFuzzer::secondsPerTarget());
+    std::printf("png: %llu runs, %llu decoded, pool %zu\n", (unsigned long long)st.runs,
+                (unsigned long long)decoded, st.poolSize);
+    EXPECT_GT(st.runs, 100u);
+    EXPECT_GE(decoded, 6u);
 }
