@@ -1,2 +1,0 @@
-// Anchor so the game library is never empty.
-namespace game { void gameLinkAnchor() {} }

@@ -1,0 +1,7 @@
+#include "GameApplication.h"
+
+using namespace plat;
+
+void GameApplication::ShowFullScreenAd() {
+    HostBridge::callStaticVoid(HostClasses::ActivityBase, "showInterstitialAd", "()V");
+}

@@ -1,0 +1,133 @@
+#include "KitHelpers.h"
+
+#include <cstdio>
+
+using namespace plat;
+
+namespace {
+void playOnce(const char* file) { SimpleAudioEngine::getInstance()->playEffect(file, false, 1.0f, 0.0f, 1.0f); }
+}  // namespace
+
+Sprite* createSprite(Node* parent, const std::string& file, const Vec2& position, int z) {
+    Sprite* sprite = Sprite::create(file);
+    if (!sprite) return nullptr;
+    sprite->setPosition(position);
+    if (dynamic_cast<Layer*>(parent)) {
+        sprite->setScaleX(POSX);
+        sprite->setScaleY(POSY);
+    }
+    if (parent) parent->addChild(sprite, z);
+    return sprite;
+}
+
+Sprite* createSprite(Node* parent, const std::string& file, const Vec2& position) {
+    return createSprite(parent, file, position, 0);
+}
+
+Sprite* createSprite(Node* parent, const std::string& file, float x, float y, int z) {
+    return createSprite(parent, file, Vec2(x, y), z);
+}
+
+void TapSound() { playOnce("Other button.mp3"); }
+void TapButtonSound() { playOnce("tap button.mp3"); }
+void PutSound() { playOnce("common put.mp3"); }
+
+void TapEffect(Node* node) {
+    if (!node) return;
+    const float s = ScreenScaleAverage;
+    node->runAction(EaseBackOut::create(
+        Sequence::create(ScaleTo::create(0.2f, 1.1f * s), ScaleTo::create(0.2f, s), nullptr)));
+}
+
+void ScaleInOutEffect(Node* node) {
+    if (!node) return;
+    const float s = ScreenScaleAverage;
+    auto* pulse = RepeatForever::create(
+        Sequence::create(ScaleTo::create(0.5f, 1.1f * s), ScaleTo::create(0.5f, s), nullptr));
+    pulse->setTag(kPulseTag);
+    node->runAction(pulse);
+}
+
+void ScaleInOutEffect(Node* node, float delay) {
+    if (!node || node->getActionByTag(kPulseTag)) return;
+    const float sx = node->getScaleX(), sy = node->getScaleY();
+    auto* pulse = Sequence::create(ScaleTo::create(0.5f, sx + 0.1f, sy + 0.1f), ScaleTo::create(0.5f, sx, sy), nullptr);
+    auto* seq = Sequence::create(DelayTime::create(delay), Repeat::create(pulse, 4294967295u), nullptr);
+    seq->setTag(kPulseTag);
+    node->runAction(seq);
+}
+
+void ScaleInOutEffectOnce(Node* node) {
+    if (!node) return;
+    const float s = ScreenScaleAverage;
+    auto* seq = Sequence::create(ScaleTo::create(0.2f, 1.1f * s), ScaleTo::create(0.2f, s), nullptr);
+    seq->setTag(kPulseTag);
+    node->runAction(seq);
+}
+
+ParticleSystemQuad* AddParticle(Node* parent, const std::string& file, const Vec2& position, bool stopAtOnce,
+                                bool removeWhenFinished, int z) {
+    ParticleSystemQuad* ps = ParticleSystemQuad::create(file);
+    if (!ps) return nullptr;
+    ps->setPosition(position);
+    if (parent) parent->addChild(ps, z);
+    ps->setAutoRemoveOnFinish(removeWhenFinished);
+    if (stopAtOnce) ps->stopSystem();
+    return ps;
+}
+
+Vec2 touch_issu(const Vec2& point) {
+    Scene* running = Director::getInstance()->getRunningScene();
+    if (!running || running->getScaleY() == 1.0f) return point;
+    return point.y >= 384 ? Vec2(point.x, point.y - 40) : Vec2(point.x, point.y - 60);
+}
+
+std::string getFormatedString(const std::string& format, int value) {
+    char buf[512];
+    std::snprintf(buf, sizeof buf, format.c_str(), value);
+    return buf;
+}
+
+void addToolParticle(Node* parent, const Vec2& position) {
+    playOnce("PARTICLE 1.mp3");
+    ParticleSystemQuad* ps = ParticleSystemQuad::create("ToolCompleteParticle.plist");
+    if (!ps || !parent) return;
+    ps->setPosition(position);
+    parent->addChild(ps, 10000);
+    ps->resetSystem();
+}
+
+void addPhaseCompletedParticle(Node* parent) {
+    playOnce("PARTICLE.mp3");
+    ParticleSystemQuad* ps = ParticleSystemQuad::create("PhaseCompleteParticle.plist");
+    if (!ps || !parent) return;
+    ps->setPosition(Vec2(512, 384));
+    parent->addChild(ps, 10000);
+    ps->resetSystem();
+}
+
+void showHint(Node* sprite, const Vec2& from, const Vec2& to) {
+    if (!sprite) return;
+    sprite->stopAllActions();
+    sprite->setScale(1.0f);
+    sprite->setVisible(true);
+    sprite->setPosition(from);
+    const float time = from.distance(to) * 0.01f;
+    sprite->runAction(RepeatForever::create(
+        Sequence::create(Place::create(from), MoveTo::create(time, to), nullptr)));
+}
+
+void HideHint(Node* sprite) {
+    if (!sprite) return;
+    sprite->stopAllActions();
+    sprite->setScale(1.0f);
+    sprite->setPosition(Vec2(100000, 100000));
+}
+
+void ShowTappedHint(Node* sprite, const Vec2& point) {
+    if (!sprite) return;
+    sprite->setVisible(true);
+    sprite->setPosition(point);
+    sprite->runAction(RepeatForever::create(
+        Sequence::create(ScaleTo::create(0.3f, 0.7f), ScaleTo::create(0.1f, 1.0f), nullptr)));
+}

@@ -1,0 +1,53 @@
+// The level-selection screen: 13 level buttons (two pictures each) and a home
+// button. Also carries the delayed voice request every scene uses and the
+// pick sound.
+#pragma once
+
+#include <string>
+
+#include "plat.h"
+
+class LevelScreen : public plat::Layer {
+public:
+    static plat::Scene* createScene();
+    static LevelScreen* create();
+    ~LevelScreen() override;
+
+    void update(float dt) override;
+    bool init() override;
+    virtual void onKeyReleased(plat::EventKeyboard::KeyCode key, plat::Event* event);
+    virtual bool onTouchesBegan(plat::Touch* touch, plat::Event* event);
+    virtual void onTouchesMoved(plat::Touch* touch, plat::Event* event);
+    virtual void onTouchesEnded(plat::Touch* touch, plat::Event* event);
+
+    std::string getDescription() const override { return "LevelScreen"; }
+
+    // The level table.
+    void Redirect(int level);
+
+    // Plays `file` as the voice line `delay` seconds from now, on the newest
+    // scene (dropped with it when it is left); at once with no scene.
+    static void PlayVocal(float delay, const std::string& file);
+    // "common pick.mp3" once.
+    static void PickSound();
+
+    void EnableTouch();
+    void DisableTouch();
+    void EnabledKeyBack();
+    void DisableKeyBack();
+
+    plat::Vec2 touchPoint;
+    plat::EventListenerTouchOneByOne* touchListener = nullptr;
+    plat::EventListenerKeyboard* keyListener = nullptr;
+    plat::Node* dragNode = nullptr;
+
+    plat::Layer* contentLayer = nullptr;
+    plat::Sprite* homeButton = nullptr;
+    plat::Sprite* background = nullptr;
+    plat::Sprite* rightPanel = nullptr;
+    plat::Sprite* levelFirst[13] = {};
+    plat::Sprite* levelSecond[13] = {};
+
+protected:
+    LevelScreen() = default;
+};

@@ -1,0 +1,47 @@
+// The navigation bar every level scene adds (z 100000, tag 6666): Level back
+// to the level screen, Previous and Next through the level table. Its buttons
+// are plain sprite members in the bar's window-sized space; scenes may move,
+// park or hide them, and the bar hit-tests them wherever they stand.
+#pragma once
+
+#include <string>
+
+#include "plat.h"
+
+class SettingPanel : public plat::Layer {
+public:
+    static constexpr int kTag = 6666;
+
+    static SettingPanel* create();
+    ~SettingPanel() override;
+
+    bool init() override;
+    virtual void onKeyReleased(plat::EventKeyboard::KeyCode key, plat::Event* event);
+    virtual bool onTouchesBegan(plat::Touch* touch, plat::Event* event);
+    virtual void onTouchesMoved(plat::Touch* touch, plat::Event* event);
+    virtual void onTouchesEnded(plat::Touch* touch, plat::Event* event);
+
+    std::string getDescription() const override { return "SettingPanel"; }
+
+    void Redirect(int level);
+
+    void EnableTouch();
+    void DisableTouch();
+    void EnabledKeyBack();
+    void DisableKeyBack();
+
+    plat::Vec2 touchPoint;
+    plat::EventListenerTouchOneByOne* touchListener = nullptr;
+    plat::EventListenerKeyboard* keyListener = nullptr;
+    plat::Node* dragNode = nullptr;
+
+    plat::Sprite* Level_Btn = nullptr;     // "Level.png"; opacity 255 ready, 250 once tapped
+    plat::Sprite* Previous_Btn = nullptr;  // "Setting_Previous.png"; carries the 2 s touch guard
+    plat::Sprite* Next_Btn = nullptr;      // "Setting_Next.png"
+
+protected:
+    SettingPanel() = default;
+    // Leaving through Previous or Next: dispatcher off, the scene's actions
+    // and timers stopped, then the level `level` after 0.2 s.
+    void leaveTo(plat::Sprite* button, int step);
+};

@@ -1,0 +1,155 @@
+// Shared set-up of the shell and kit tests: a fresh writable folder and store,
+// the generated asset pack on the search path, the director with a 1024 x 768
+// exact-fit view and the game's replacement hook, the trace captured in
+// memory, and helpers to step the virtual clock and read the trace back.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "GameState.h"
+#include "SceneReplaceHook.h"
+#include "plat.h"
+
+namespace shelltest {
+
+inline std::string tempFolder(const char* stem) {
+    static int counter = 0;
+    std::filesystem::path p = std::filesystem::temp_directory_path() /
+                              (std::string(stem) + "_" + std::to_string(getpid()) + "_" + std::to_string(counter++));
+    std::filesystem::remove_all(p);
+    std::filesystem::create_directories(p);
+    return p.string();
+}
+
+inline std::string assetFolder() {
+    const char* a = std::getenv("MW_ASSETS");
+    return a ? std::string(a) + "/ZUV" : std::string();
+}
+
+// Value of "key" in one trace line: a quoted string (unescaped for plain
+// text) or the raw number/boolean text; "" when absent.
+inline std::string field(const std::string& line, const std::string& key) {
+    const std::string k = "\"" + key + "\":";
+    size_t p = line.find(k);
+    if (p == std::string::npos) return "";
+    p += k.size();
+    if (p < line.size() && line[p] == '"') {
+        std::string out;
+        for (size_t i = p + 1; i < line.size() && line[i] != '"'; ++i) {
+            if (line[i] == '\\' && i + 1 < line.size()) ++i;
+            out += line[i];
+        }
+        return out;
+    }
+    size_t e = line.find_first_of(",}]", p);
+    return line.substr(p, e - p);
+}
+
+inline double timeOf(const std::string& line) { return std::atof(field(line, "t").c_str()); }
+
+struct Event {
+    std::string line;
+    double t() const { return timeOf(line); }
+    std::string operator[](const std::string& key) const { return field(line, key); }
+};
+
+class ShellTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        plat::setLogEcho(false);
+        folder = tempFolder("mw_shell");
+        auto* files = plat::FileUtils::getInstance();
+        files->setWritablePath(folder + "/");
+        plat::UserDefault::setFilePath(folder);
+        if (!assetFolder().empty()) files->setSearchPaths({assetFolder()});
+        auto* director = plat::Director::getInstance();
+        director->reset();
+        if (!director->getOpenGLView()) {
+            plat::GLView* view = plat::GLView::create("shell test");
+            view->setFrameSize(1024, 768);
+            director->setOpenGLView(view);
+        }
+        director->getOpenGLView()->setDesignResolutionSize(1024, 768, plat::ResolutionPolicy::EXACT_FIT);
+        InstallSceneReplaceHook();
+        plat::UserDefault::getInstance()->setFloatForKey("Scale_Ratio", 1.0f);
+        isIphone5 = true;
+        I5_Width = 120;
+        RunningPhase = 0;
+        TagVocal = 0;
+        music = 1;
+        effects = 1;
+        TummyPopup = false;
+        director->getEventDispatcher()->setEnabled(true);
+        plat::Trace::get().setCapture(true);
+        plat::Trace::get().clearCaptured();
+    }
+
+    void TearDown() override {
+        plat::SimpleAudioEngine::getInstance()->stopAllEffects();
+        plat::Trace::get().clearCaptured();
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    }
+
+    // Makes `scene` the running scene (through the hook) and lets it enter.
+    void show(plat::Scene* scene) {
+        auto* director = plat::Director::getInstance();
+        if (director->getRunningScene())
+            director->replaceScene(scene);
+        else
+            director->runWithScene(scene);
+        frames(1);
+    }
+
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) plat::Director::getInstance()->mainLoop();
+    }
+    void seconds(double s) { frames(static_cast<int>(s * 60 + 0.5)); }
+    double now() const { return plat::Director::getInstance()->getElapsedTime(); }
+
+    // Captured events of a kind, optionally with a field equal to a value.
+    std::vector<Event> events(const std::string& ev, const std::string& key = "", const std::string& value = "") {
+        std::vector<Event> out;
+        for (const std::string& line : plat::Trace::get().captured()) {
+            if (field(line, "ev") != ev) continue;
+            if (!key.empty() && field(line, key) != value) continue;
+            out.push_back({line});
+        }
+        return out;
+    }
+    std::vector<Event> plays(const std::string& file) { return events("sound", "file", file); }
+    std::vector<Event> hostCalls(const std::string& method) { return events("host", "method", method); }
+
+    // A tap at a window point (origin lower left), down then up a frame later.
+    void tap(float x, float y) {
+        plat::GLView* view = plat::Director::getInstance()->getOpenGLView();
+        view->queueTouchBegin(0, x, 768 - y);
+        frames(1);
+        view->queueTouchEnd(0, x, 768 - y);
+        frames(1);
+    }
+    void back() {
+        plat::GLView* view = plat::Director::getInstance()->getOpenGLView();
+        view->queueKeyPressed(plat::EventKeyboard::KeyCode::KEY_BACK);
+        view->queueKeyReleased(plat::EventKeyboard::KeyCode::KEY_BACK);
+        frames(1);
+    }
+
+    // Class name of the running scene's first child.
+    std::string runningName() {
+        plat::Scene* s = plat::Director::getInstance()->getRunningScene();
+        if (!s) return "";
+        if (s->getChildren().empty()) return s->getDescription();
+        return s->getChildren()[0]->getDescription();
+    }
+
+    std::string folder;
+};
+
+}  // namespace shelltest
