@@ -425,12 +425,17 @@ TEST_F(Particles, DrawnWhereThePositionTypeSays) {
     def["blendFuncDestination"] = "<integer>771</integer>";
     struct Case {
         ParticleSystem::PositionType type;
-        int expectX;  // where the particle shows after the emitter moved from x 20 to x 40
-    } cases[] = {{ParticleSystem::PositionType::FREE, 20},
-                 {ParticleSystem::PositionType::RELATIVE, 20},
-                 {ParticleSystem::PositionType::GROUPED, 40}};
+        float parentScaleX;
+        int expectX, otherX;  // where the particle shows (and not) after the emitter moved from x 20 to x 40
+    } cases[] = {{ParticleSystem::PositionType::FREE, 1, 20, 40},
+                 {ParticleSystem::PositionType::RELATIVE, 1, 20, 40},
+                 {ParticleSystem::PositionType::GROUPED, 1, 40, 20},
+                 // Under a squeezed parent the emitted particle keeps its world place.
+                 {ParticleSystem::PositionType::FREE, 0.8f, 16, 32},
+                 {ParticleSystem::PositionType::GROUPED, 0.8f, 32, 16}};
     for (const Case& c : cases) {
         RefPtr<Node> root = Node::create();
+        root->setScaleX(c.parentScaleX);
         RefPtr<ParticleSystemQuad> ps = load(def);
         ASSERT_NE(ps->getTexture(), nullptr);
         ps->setPositionType(c.type);
@@ -442,9 +447,8 @@ TEST_F(Particles, DrawnWhereThePositionTypeSays) {
         ps->setPosition(Vec2(40, 20));
         Frame f;
         f.draw(root, 64, 64);
-        int other = c.expectX == 20 ? 40 : 20;
-        EXPECT_EQ(f.at(c.expectX, 20), 0xffff0000u) << int(c.type);
-        EXPECT_EQ(f.at(other, 20), 0xff000000u) << int(c.type);
+        EXPECT_EQ(f.at(c.expectX, 20), 0xffff0000u) << int(c.type) << " " << c.parentScaleX;
+        EXPECT_EQ(f.at(c.otherX, 20), 0xff000000u) << int(c.type) << " " << c.parentScaleX;
     }
 }
 
