@@ -140,7 +140,12 @@ void oursReveal(benchmark::State& st) {
         for (int m = 0; m < 200; ++m) {
             plat::Vec2 next = prev + plat::Vec2((m / 25) % 2 ? -14.0f : 14.0f, 14.2f);
             if (next.y > 900) next.y = 100;
-            r.stroke(prev, next, plat::Vec2(0, 0), plat::Size(128, 128), 128, 128, tex.data());
+            // One stamp every 4 units, as a touch move of the reveal sprite.
+            float d = prev.distance(next);
+            for (int i = 0; i < static_cast<int>(d); i += 4) {
+                plat::Vec2 s = prev + (next - prev) * (static_cast<float>(i) / d) - plat::Vec2(1.28f, 1.28f);
+                r.stamp(s.x, s.y, 128, 128, tex.data());
+            }
             prev = next;
         }
         benchmark::DoNotOptimize(tex.data());

@@ -57,8 +57,10 @@ void FillCanvas::setCell(int x, int y, const Color4B& c) {
 }
 
 FillCanvas::FillResult FillCanvas::fill(int x, int y, const Color4B& colour, bool eraser, uint8_t* texture,
-                                        long* painted) {
+                                        long* painted, RowSpan* rows) {
     if (painted) *painted = 0;
+    RowSpan span{y, y};
+    if (rows) *rows = RowSpan{};
     if (x < 0 || y < 0 || x >= _w || y >= _h) return FillResult::Outside;
     uint32_t seedCell = _cells[static_cast<size_t>(y) * _w + x];
     Color4B seed = unpack(seedCell);
@@ -79,16 +81,18 @@ FillCanvas::FillResult FillCanvas::fill(int x, int y, const Color4B& colour, boo
             std::fill(_visited.begin(), _visited.end(), 0);
             _generation = 1;
         }
-        n = spread<true>(x, y, seedRgb, paint, texPaint, tex);
+        n = spread<true>(x, y, seedRgb, paint, texPaint, tex, span);
     } else {
-        n = spread<false>(x, y, seedRgb, paint, texPaint, tex);
+        n = spread<false>(x, y, seedRgb, paint, texPaint, tex, span);
     }
     if (painted) *painted = n;
+    if (rows) *rows = span;
     return FillResult::Filled;
 }
 
 template <bool kVisited>
-long FillCanvas::spread(int x0, int y0, uint32_t seed, uint32_t paint, uint32_t texPaint, uint32_t* tex) {
+long FillCanvas::spread(int x0, int y0, uint32_t seed, uint32_t paint, uint32_t texPaint, uint32_t* tex,
+                        RowSpan& rows) {
     const int w = _w, h = _h;
     uint32_t* cells = _cells.data();
     uint32_t* visited = _visited.data();
@@ -109,6 +113,8 @@ long FillCanvas::spread(int x0, int y0, uint32_t seed, uint32_t paint, uint32_t 
         if (tex) std::fill(tex + row + xl, tex + row + xr + 1, texPaint);
         if constexpr (kVisited) std::fill(visited + row + xl, visited + row + xr + 1, gen);
         count += xr - xl + 1;
+        rows.first = std::min(rows.first, y);
+        rows.last = std::max(rows.last, y);
         *top++ = Range{xl, xr, y};
     };
     // The run through an open cell x of row y: extends left and right over

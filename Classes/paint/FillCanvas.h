@@ -44,9 +44,13 @@ public:
     // also written into `texture` (RGBA 8-8-8-8, texel (x, y) at y * w + x;
     // may be null): the paint colour, or (0, 0, 0, 0) for the eraser so that
     // erased texels show nothing under a premultiplied blend.
-    // `painted`, when given, receives the number of cells painted.
+    // `painted`, when given, receives the number of cells painted, and
+    // `rows` the first and last row painted (so the upload can be limited).
+    struct RowSpan {
+        int first = 0, last = -1;
+    };
     FillResult fill(int x, int y, const plat::Color4B& colour, bool eraser, uint8_t* texture,
-                    long* painted = nullptr);
+                    long* painted = nullptr, RowSpan* rows = nullptr);
 
 private:
     struct Range {
@@ -54,7 +58,7 @@ private:
     };
 
     template <bool kVisited>
-    long spread(int x, int y, uint32_t seed, uint32_t paint, uint32_t texPaint, uint32_t* tex);
+    long spread(int x, int y, uint32_t seed, uint32_t paint, uint32_t texPaint, uint32_t* tex, RowSpan& rows);
 
     int _w = 0, _h = 0;
     std::vector<uint32_t> _cells;

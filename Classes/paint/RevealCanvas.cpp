@@ -67,18 +67,3 @@ void RevealCanvas::stamp(float sx, float sy, int bw, int bh, uint8_t* texture) c
         }
     }
 }
-
-int RevealCanvas::stroke(const plat::Vec2& from, const plat::Vec2& to, const plat::Vec2& offset,
-                         const plat::Size& brushBox, int bw, int bh, uint8_t* texture) const {
-    float d = from.distance(to);
-    if (!(d > 1)) return 0;
-    int n = 0;
-    int steps = static_cast<int>(d);
-    for (int i = 0; i < steps; i += 4) {
-        plat::Vec2 p = from + (to - from) * (static_cast<float>(i) / d) + offset -
-                       plat::Vec2(brushBox.width, brushBox.height) * 0.01f;
-        stamp(p.x, p.y, bw, bh, texture);
-        ++n;
-    }
-    return n;
-}

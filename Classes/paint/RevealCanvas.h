@@ -31,13 +31,6 @@ public:
     // is not 0 is copied into `texture` (RGBA 8-8-8-8, w x h, row-major).
     void stamp(float sx, float sy, int bw, int bh, uint8_t* texture) const;
 
-    // The stamps of one touch move from `from` to `to` (offset added to each
-    // point, `brushBox` the brush's current bounding-box size): one every 4
-    // units while the distance d > 1, at i / d along the move. Returns the
-    // number of stamps.
-    int stroke(const plat::Vec2& from, const plat::Vec2& to, const plat::Vec2& offset,
-               const plat::Size& brushBox, int bw, int bh, uint8_t* texture) const;
-
 private:
     int _w = 0, _h = 0;
     std::vector<uint32_t> _cells;

@@ -61,14 +61,15 @@ TransitionScene::~TransitionScene() {
 void TransitionScene::onEnter() {
     Scene::onEnter();
     getEventDispatcher()->setEnabled(false);
-    _outScene->onExitTransitionDidStart();
-    _inScene->onEnter();
+    if (_outScene) _outScene->onExitTransitionDidStart();
+    if (_inScene) _inScene->onEnter();
 }
 
 void TransitionScene::onExit() {
     Scene::onExit();
     getEventDispatcher()->setEnabled(true);
-    if (_outScene->isRunning()) _outScene->onExit();
+    if (_outScene && _outScene->isRunning()) _outScene->onExit();
+    if (!_inScene) return;
     Scene* next = Director::getInstance()->getNextScene();
     if (next == _inScene || !next) {
         _inScene->onEnterTransitionDidFinish();
@@ -84,25 +85,32 @@ void TransitionScene::cleanup() {
     Scene::cleanup();
     Director* d = Director::getInstance();
     if (_finishing) {
-        if (_isSendCleanupToScene) _outScene->cleanup();
+        if (_isSendCleanupToScene && _outScene) _outScene->cleanup();
     } else {
         // Left before finishing: neither held scene carries on, unless the
         // director runs one of them next.
-        if (_outScene != d->getNextScene() && _outScene != d->getRunningScene() && !_outScene->isRunning())
+        if (_outScene && _outScene != d->getNextScene() && _outScene != d->getRunningScene() &&
+            !_outScene->isRunning())
             _outScene->cleanup();
-        if (_inScene != d->getNextScene() && !_inScene->isRunning()) _inScene->cleanup();
+        if (_inScene && _inScene != d->getNextScene() && !_inScene->isRunning()) _inScene->cleanup();
     }
 }
 
 void TransitionScene::finish() {
+    if (!_inScene) {
+        logAssert("TransitionScene::finish: no incoming scene");
+        return;
+    }
     _inScene->setVisible(true);
     _inScene->setPosition(0, 0);
     _inScene->setScale(1.0f);
     _inScene->setRotation(0.0f);
-    _outScene->setVisible(false);
-    _outScene->setPosition(0, 0);
-    _outScene->setScale(1.0f);
-    _outScene->setRotation(0.0f);
+    if (_outScene) {
+        _outScene->setVisible(false);
+        _outScene->setPosition(0, 0);
+        _outScene->setScale(1.0f);
+        _outScene->setRotation(0.0f);
+    }
     if (_finishing) return;
     _finishing = true;
     // The replacement happens at the start of the next frame.
@@ -120,23 +128,20 @@ void TransitionScene::setNewScene() {
     _isSendCleanupToScene = d->isSendCleanupToScene();
     d->replaceScene(_inScene);
     getEventDispatcher()->setEnabled(true);
-    _outScene->setVisible(true);
+    if (_outScene) _outScene->setVisible(true);
 }
 
 void TransitionScene::hideOutShowIn() {
-    _inScene->setVisible(true);
-    _outScene->setVisible(false);
+    if (_inScene) _inScene->setVisible(true);
+    if (_outScene) _outScene->setVisible(false);
 }
 
 void TransitionScene::draw(Renderer* renderer, const AffineTransform& transform, uint32_t flags) {
     Scene::draw(renderer, transform, flags);
-    if (_isInSceneOnTop) {
-        _outScene->visit(renderer, transform, flags);
-        _inScene->visit(renderer, transform, flags);
-    } else {
-        _inScene->visit(renderer, transform, flags);
-        _outScene->visit(renderer, transform, flags);
-    }
+    Scene* first = _isInSceneOnTop ? _outScene : _inScene;
+    Scene* second = _isInSceneOnTop ? _inScene : _outScene;
+    if (first) first->visit(renderer, transform, flags);
+    if (second) second->visit(renderer, transform, flags);
 }
 
 // ---- TransitionFade ----------------------------------------------------------------
@@ -163,7 +168,7 @@ bool TransitionFade::initWithDuration(float t, Scene* scene) {
 
 void TransitionFade::onEnter() {
     TransitionScene::onEnter();
-    _inScene->setVisible(false);
+    if (_inScene) _inScene->setVisible(false);
     _elapsed = 0;
     _swapped = false;
     _started = false;

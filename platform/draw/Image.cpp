@@ -8,59 +8,18 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
 
 #include "Log.h"
-#if __has_include("FileUtils.h")
 #include "FileUtils.h"
-#define PLAT_HAVE_FILEUTILS 1
-#endif
 
 namespace plat {
 
 namespace {
 
-std::string resolveName(const std::string& name) {
-#ifdef PLAT_HAVE_FILEUTILS
-    return FileUtils::getInstance()->fullPathForFilename(name);
-#else
-    FILE* f = std::fopen(name.c_str(), "rb");
-    if (!f) return "";
-    std::fclose(f);
-    return name;
-#endif
-}
-
-std::vector<uint8_t> readWhole(const std::string& path) {
-#ifdef PLAT_HAVE_FILEUTILS
-    return FileUtils::getInstance()->getDataFromFile(path);
-#else
-    std::vector<uint8_t> out;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return out;
-    uint8_t buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.insert(out.end(), buf, buf + n);
-    std::fclose(f);
-    return out;
-#endif
-}
-
-std::string writablePath() {
-#ifdef PLAT_HAVE_FILEUTILS
-    return FileUtils::getInstance()->getWritablePath();
-#else
-    return "";
-#endif
-}
-
-void reportWritten(const std::string& full) {
-#ifdef PLAT_HAVE_FILEUTILS
-    FileUtils::reportWrittenFile(full);
-#else
-    (void)full;
-#endif
-}
+std::string resolveName(const std::string& name) { return FileUtils::getInstance()->fullPathForFilename(name); }
+std::vector<uint8_t> readWhole(const std::string& path) { return FileUtils::getInstance()->getDataFromFile(path); }
+std::string writablePath() { return FileUtils::getInstance()->getWritablePath(); }
+void reportWritten(const std::string& full) { FileUtils::reportWrittenFile(full); }
 
 struct ReadState {
     const unsigned char* data;
@@ -136,12 +95,12 @@ unsigned char* decodePng(const unsigned char* data, size_t len, int* w, int* h) 
 }
 
 void writeCallback(png_structp png, png_bytep data, png_size_t len) {
-    FILE* f = static_cast<FILE*>(png_get_io_ptr(png));
-    if (std::fwrite(data, 1, len, f) != len) png_error(png, "write failed");
+    auto* out = static_cast<std::vector<unsigned char>*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + len);
 }
-void flushCallback(png_structp png) { std::fflush(static_cast<FILE*>(png_get_io_ptr(png))); }
+void flushCallback(png_structp) {}
 
-bool encodePng(FILE* f, const std::vector<unsigned char>& rgbaOrRgb, int w, int h, bool rgb) {
+bool encodePng(std::vector<unsigned char>* f, const std::vector<unsigned char>& rgbaOrRgb, int w, int h, bool rgb) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, errorCallback, warningCallback);
     if (!png) return false;
     png_infop info = png_create_info_struct(png);
@@ -260,19 +219,10 @@ bool Image::saveToFile(const std::string& path, bool isToRGB) {
             o[3] = static_cast<unsigned char>(a);
         }
     }
-    std::string tmp = full + ".tmp" + std::to_string(::getpid());
-    FILE* f = std::fopen(tmp.c_str(), "wb");
-    if (!f) {
-        log("Image: cannot write %s", full.c_str());
-        return false;
-    }
-    bool ok = encodePng(f, out, _width, _height, isToRGB);
-    ok = (std::fflush(f) == 0) && ok;
-    ok = (::fsync(fileno(f)) == 0 || true) && ok;
-    ok = (std::fclose(f) == 0) && ok;
-    if (ok) ok = std::rename(tmp.c_str(), full.c_str()) == 0;
-    if (!ok) {
-        std::remove(tmp.c_str());
+    // Encoded in memory, then written through a temporary file and renamed.
+    std::vector<unsigned char> png;
+    if (!encodePng(&png, out, _width, _height, isToRGB) ||
+        !writeFileAtomically(full, png.data(), png.size())) {
         log("Image: cannot write %s", full.c_str());
         return false;
     }

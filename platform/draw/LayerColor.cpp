@@ -1,20 +1,13 @@
 #include "LayerColor.h"
 
 #include "Renderer.h"
-#if __has_include("Director.h")
 #include "Director.h"
-#define PLAT_HAVE_DIRECTOR 1
-#endif
 
 namespace plat {
 
 namespace {
 Size windowSize() {
-#ifdef PLAT_HAVE_DIRECTOR
     return Director::getInstance()->getWinSize();
-#else
-    return Size(1024, 768);
-#endif
 }
 }  // namespace
 
@@ -49,7 +42,7 @@ bool LayerColor::initWithColor(const Color4B& color) {
 }
 
 bool LayerColor::initWithColor(const Color4B& color, float width, float height) {
-    if (!PLAT_LAYERCOLOR_BASE::init()) return false;
+    if (!Layer::init()) return false;
     _blendFunc = BlendFunc::ALPHA_NON_PREMULTIPLIED;
     _realColor = _displayedColor = Color3B(color.r, color.g, color.b);
     _realOpacity = _displayedOpacity = color.a;

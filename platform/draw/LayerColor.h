@@ -1,18 +1,12 @@
 // A layer filled with one colour (its displayed colour and opacity).
 #pragma once
 
-#if __has_include("Layer.h")
 #include "Layer.h"
-#define PLAT_LAYERCOLOR_BASE Layer
-#else
-#include "Node.h"
-#define PLAT_LAYERCOLOR_BASE Node
-#endif
 #include "Types.h"
 
 namespace plat {
 
-class LayerColor : public PLAT_LAYERCOLOR_BASE {
+class LayerColor : public Layer {
 public:
     // Window-sized when no size is given.
     static LayerColor* create();

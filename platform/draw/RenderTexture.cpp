@@ -6,10 +6,7 @@
 #include "Log.h"
 #include "Renderer.h"
 #include "Sprite.h"
-#if __has_include("FileUtils.h")
 #include "FileUtils.h"
-#define PLAT_HAVE_FILEUTILS 1
-#endif
 
 namespace plat {
 
@@ -151,11 +148,7 @@ bool RenderTexture::saveToFile(const std::string& filename, Image::Format format
         logAssert("RenderTexture::saveToFile between begin and end");
         return false;
     }
-#ifdef PLAT_HAVE_FILEUTILS
     std::string full = FileUtils::getInstance()->getWritablePath() + filename;
-#else
-    std::string full = filename;
-#endif
     Image* img = newImage(true);
     bool ok = img->getData() && img->saveToFile(full, !isRGBA);
     img->release();

@@ -88,6 +88,17 @@ inline uint32_t blendPixel(const FragColor& s, uint32_t dst, const BlendFunc& bf
     return packPremul(r, g, b, a);
 }
 
+// Partial coverage: between the old and the blended pixel.
+inline uint32_t lerpPixel(uint32_t from, uint32_t to, unsigned cover) {
+    uint32_t out = 0;
+    for (int sh = 0; sh < 32; sh += 8) {
+        int a = (from >> sh) & 255, b = (to >> sh) & 255;
+        int v = a + ((b - a) * static_cast<int>(cover) + (b > a ? 127 : -127)) / 255;
+        out |= static_cast<uint32_t>(std::clamp(v, 0, 255)) << sh;
+    }
+    return out;
+}
+
 pixman_image_t* solidImage(uint32_t premulArgb) {
     pixman_color_t c;
     c.alpha = static_cast<uint16_t>((premulArgb >> 24) * 257);
@@ -170,7 +181,10 @@ bool pixelBox(const Affine& T, double w, double h, int tw, int th, bool* axisAli
     double x0 = *std::min_element(xs, xs + 4), x1 = *std::max_element(xs, xs + 4);
     double y0 = *std::min_element(ys, ys + 4), y1 = *std::max_element(ys, ys + 4);
     if (!std::isfinite(x0) || !std::isfinite(x1) || !std::isfinite(y0) || !std::isfinite(y1)) return false;
-    *axisAligned = near(T.b, 0, 1e-6) && near(T.c, 0, 1e-6);
+    // Axis-aligned: unrotated, mirrored or turned by a multiple of 90 degrees.
+    double scale = std::max({std::fabs(T.a), std::fabs(T.b), std::fabs(T.c), std::fabs(T.d)});
+    double eps = 1e-6 * std::max(scale, 1.0);
+    *axisAligned = (near(T.b, 0, eps) && near(T.c, 0, eps)) || (near(T.a, 0, eps) && near(T.d, 0, eps));
     double ix0, ix1, iy0, iy1;
     if (*axisAligned) {
         ix0 = std::ceil(x0 - 0.5 - 1e-4);
@@ -193,6 +207,26 @@ bool pixelBox(const Affine& T, double w, double h, int tw, int th, bool* axisAli
     box[2] = static_cast<int>(ix1);
     box[3] = static_cast<int>(iy1);
     return true;
+}
+
+// Coverage of a turned quad over the box, as an a8 mask (anti-aliased edges).
+pixman_image_t* coverageMask(const Affine& T, double w, double h, const int box[4]) {
+    int bw = box[2] - box[0], bh = box[3] - box[1];
+    pixman_image_t* mask = pixman_image_create_bits(PIXMAN_a8, bw, bh, nullptr, 0);
+    if (!mask) return nullptr;
+    double px[4], py[4];
+    T.apply(0, 0, &px[0], &py[0]);
+    T.apply(w, 0, &px[1], &py[1]);
+    T.apply(w, h, &px[2], &py[2]);
+    T.apply(0, h, &px[3], &py[3]);
+    pixman_point_fixed_t p[4];
+    for (int i = 0; i < 4; ++i) {
+        p[i].x = pixman_double_to_fixed(px[i] - box[0]);
+        p[i].y = pixman_double_to_fixed(py[i] - box[1]);
+    }
+    pixman_triangle_t tris[2] = {{p[0], p[1], p[2]}, {p[0], p[2], p[3]}};
+    pixman_add_triangles(mask, 0, 0, 2, tris);
+    return mask;
 }
 
 bool hueProgram(GLProgramState* st, float m[9], float* alpha) {
@@ -389,7 +423,14 @@ void Renderer::Impl::composite(Target& t, pixman_image_t* dst, const QuadCommand
         pixman_image_set_transform(src, &pt);
         bool nearest = unscaled || tex->isAliased();
         pixman_image_set_filter(src, nearest ? PIXMAN_FILTER_NEAREST : PIXMAN_FILTER_BILINEAR, nullptr, 0);
-        pixman_image_set_repeat(src, aligned ? PIXMAN_REPEAT_PAD : PIXMAN_REPEAT_NONE);
+        pixman_image_set_repeat(src, PIXMAN_REPEAT_PAD);
+    }
+    // Turned quads: texels clamp at the region's edge, and the quad's outline
+    // comes from a coverage mask.
+    pixman_image_t* cover = aligned ? nullptr : coverageMask(T, w, h, box);
+    if (!aligned && !cover) {
+        pixman_image_unref(src);
+        return;
     }
     int sx = identityScale ? box[0] + static_cast<int>(M.tx) : box[0];
     int sy = identityScale ? box[1] + static_cast<int>(M.ty) : box[1];
@@ -397,8 +438,17 @@ void Renderer::Impl::composite(Target& t, pixman_image_t* dst, const QuadCommand
     if (fast) {
         if (pop == PIXMAN_OP_OVER && op == 255 && tex->isOpaque() && aligned) pop = PIXMAN_OP_SRC;
         pixman_image_t* mask = useMask ? opacityMask(op) : nullptr;
-        pixman_image_composite32(pop, src, mask, dst, sx, sy, 0, 0, box[0], box[1], bw, bh);
-        if (mask) pixman_image_unref(mask);
+        if (cover) {
+            if (mask) {
+                pixman_image_composite32(PIXMAN_OP_IN, mask, nullptr, cover, 0, 0, 0, 0, 0, 0, bw, bh);
+                pixman_image_unref(mask);
+            }
+            pixman_image_composite32(pop, src, cover, dst, sx, sy, 0, 0, box[0], box[1], bw, bh);
+            pixman_image_unref(cover);
+        } else {
+            pixman_image_composite32(pop, src, mask, dst, sx, sy, 0, 0, box[0], box[1], bw, bh);
+            if (mask) pixman_image_unref(mask);
+        }
         pixman_image_unref(src);
         return;
     }
@@ -414,15 +464,14 @@ void Renderer::Impl::composite(Target& t, pixman_image_t* dst, const QuadCommand
     float o = op / 255.f;
     float tr = col.r / 255.f, tg = col.g / 255.f, tb = col.b / 255.f;
     if (premul) tr *= o, tg *= o, tb *= o;
+    const uint8_t* coverBits = cover ? reinterpret_cast<const uint8_t*>(pixman_image_get_data(cover)) : nullptr;
+    int coverStride = cover ? pixman_image_get_stride(cover) : 0;
     for (int y = 0; y < bh; ++y) {
         uint32_t* row = t.pixels + static_cast<size_t>(y + box[1]) * t.w + box[0];
         const uint32_t* s = scratch.data() + static_cast<size_t>(y) * bw;
+        const uint8_t* cov = coverBits ? coverBits + static_cast<size_t>(y) * coverStride : nullptr;
         for (int x = 0; x < bw; ++x) {
-            if (!aligned) {
-                double u, v;
-                inv.apply(box[0] + x + 0.5, box[1] + y + 0.5, &u, &v);
-                if (u < 0 || v < 0 || u >= w || v >= h) continue;
-            }
+            if (cov && cov[x] == 0) continue;
             uint32_t texel = s[x];
             float sa = (texel >> 24) / 255.f, sr = ((texel >> 16) & 255) / 255.f,
                   sg = ((texel >> 8) & 255) / 255.f, sb = (texel & 255) / 255.f;
@@ -436,9 +485,12 @@ void Renderer::Impl::composite(Target& t, pixman_image_t* dst, const QuadCommand
             } else {
                 f = {sr * tr, sg * tg, sb * tb, sa * o};
             }
-            row[x] = blendPixel(f, row[x], bf);
+            uint32_t out = blendPixel(f, row[x], bf);
+            if (cov && cov[x] != 255) out = lerpPixel(row[x], out, cov[x]);
+            row[x] = out;
         }
     }
+    if (cover) pixman_image_unref(cover);
 }
 
 Renderer::Renderer() : _impl(std::make_unique<Impl>()) {

@@ -5,10 +5,7 @@
 #include "Image.h"
 #include "Log.h"
 #include "Trace.h"
-#if __has_include("FileUtils.h")
 #include "FileUtils.h"
-#define PLAT_HAVE_FILEUTILS 1
-#endif
 
 namespace plat {
 
@@ -19,14 +16,7 @@ TextureCache* TextureCache::getInstance() {
 
 std::string TextureCache::resolve(const std::string& name) const {
     if (name.empty()) return "";
-#ifdef PLAT_HAVE_FILEUTILS
     return FileUtils::getInstance()->fullPathForFilename(name);
-#else
-    FILE* f = std::fopen(name.c_str(), "rb");
-    if (!f) return "";
-    std::fclose(f);
-    return name;
-#endif
 }
 
 Texture2D* TextureCache::addImage(const std::string& name) {

@@ -7,7 +7,9 @@
 #include "Log.h"
 #include "Trace.h"
 
+#include "Director.h"
 #include "FileUtils.h"
+#include "GLView.h"
 
 namespace plat {
 
@@ -131,6 +133,9 @@ HostBridge::Value desktopCall(HostBridge::Result, const std::string& classPath, 
     const std::string* first = args.empty() ? nullptr : std::get_if<std::string>(&args[0]);
     if (method == "SaveImageAndroidJNI" && first) copyPicture(*first, "shared");
     if (method == "SaveImageToGallery" && first) copyPicture(*first, "gallery");
+    // The desktop's own view answers the multi-touch switch.
+    if (method == "multitouchon" || method == "multitouchoff")
+        if (GLView* view = Director::getInstance()->getOpenGLView()) view->setMultipleTouchEnabled(method == "multitouchon");
     return v;
 }
 

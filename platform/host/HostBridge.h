@@ -9,7 +9,8 @@
 // a pending exception is logged and cleared. Without one, the desktop host
 // answers: it traces {"ev":"host","class":c,"method":m,"args":[...]}, copies
 // a shared picture ("SaveImageAndroidJNI") into "shared/" under the writable
-// folder and a gallery save ("SaveImageToGallery") into "gallery/", and
+// folder and a gallery save ("SaveImageToGallery") into "gallery/", switches
+// the GL view's multi-touch for "multitouchon" / "multitouchoff", and
 // returns false / 0 / "" for typed calls.
 //
 // A method that cannot be found (or is named in setMissingMethods) is logged

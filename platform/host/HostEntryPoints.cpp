@@ -1,10 +1,10 @@
 #include "HostEntryPoints.h"
 
-#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
 
+#include "Director.h"
 #include "Log.h"
 
 namespace plat {
@@ -21,8 +21,6 @@ struct State {
     std::mutex mutex;
     std::map<std::string, std::shared_ptr<Registered>> entries;
     HostEntryPoints::Poster poster;
-    std::mutex queueMutex;
-    std::deque<std::function<void()>> queue;
 };
 
 State& state() {
@@ -48,8 +46,7 @@ void post(std::function<void()> task) {
         poster(std::move(task));
         return;
     }
-    std::lock_guard<std::mutex> lock(s.queueMutex);
-    s.queue.push_back(std::move(task));
+    Director::getInstance()->runOnMainThread(std::move(task));
 }
 
 }  // namespace
@@ -111,17 +108,6 @@ void HostEntryPoints::setMainThreadPoster(Poster poster) {
     State& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
     s.poster = std::move(poster);
-}
-
-size_t HostEntryPoints::drainPending() {
-    State& s = state();
-    std::deque<std::function<void()>> tasks;
-    {
-        std::lock_guard<std::mutex> lock(s.queueMutex);
-        tasks.swap(s.queue);
-    }
-    for (auto& t : tasks) t();
-    return tasks.size();
 }
 
 }  // namespace plat

@@ -35,12 +35,9 @@ public:
     // The query's answer; "" with a log line when nothing is registered.
     static std::string query(const std::string& name, const std::string& arg = std::string());
 
-    // How main-thread work is handed over (default: Director::runOnMainThread
-    // when the director exists, else a queue of our own that drainPending()
-    // empties). Tests may install their own.
+    // How main-thread work is handed over: Director::runOnMainThread unless a
+    // poster is installed (tests); null restores the director.
     static void setMainThreadPoster(Poster poster);
-    // Runs the work queued on our own queue; the number of tasks run.
-    static size_t drainPending();
 };
 
 }  // namespace plat

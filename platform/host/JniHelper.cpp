@@ -94,8 +94,10 @@ JNIEnv* JniHelper::getEnv() {
 void JniHelper::setClassLoaderFrom(jobject object) {
     JNIEnv* env = getEnv();
     if (!env || !object) return;
-    jclass cls = env->GetObjectClass(object);
     jclass classClass = env->FindClass("java/lang/Class");
+    // A class object stands for itself; any other object for its class.
+    bool isClass = classClass && env->IsInstanceOf(object, classClass);
+    jclass cls = isClass ? static_cast<jclass>(env->NewLocalRef(object)) : env->GetObjectClass(object);
     jmethodID getLoader = classClass ? env->GetMethodID(classClass, "getClassLoader", "()Ljava/lang/ClassLoader;") : nullptr;
     jobject loader = getLoader ? env->CallObjectMethod(cls, getLoader) : nullptr;
     checkException(env, "getClassLoader");

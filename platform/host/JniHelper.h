@@ -26,9 +26,9 @@ public:
     // a virtual machine.
     static JNIEnv* getEnv();
 
-    // Remembers the class loader of `object`'s class so that classes can be
-    // found from threads the virtual machine did not start (whose FindClass
-    // only sees the system classes).
+    // Remembers the class loader of `object`'s class (of `object` itself when
+    // it is a class) so that classes can be found from threads the virtual
+    // machine did not start (whose FindClass only sees the system classes).
     static void setClassLoaderFrom(jobject object);
     // A local reference to the class, or null (logged, exception cleared).
     static jclass getClassID(const std::string& classPath, JNIEnv* env = nullptr);

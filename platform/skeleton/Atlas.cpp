@@ -7,11 +7,8 @@
 
 #include "Log.h"
 #include "SkeletonFiles.h"
-#if __has_include("TextureCache.h") && __has_include("Texture2D.h")
 #include "Texture2D.h"
 #include "TextureCache.h"
-#define MW_SKELETON_HAVE_TEXTURES 1
-#endif
 
 namespace plat {
 namespace spine {
@@ -89,10 +86,8 @@ void finishRegion(AtlasRegion& r) {
 }  // namespace
 
 Atlas::~Atlas() {
-#ifdef MW_SKELETON_HAVE_TEXTURES
     for (auto& p : _pages)
         if (p->texture) p->texture->release();
-#endif
 }
 
 Atlas* Atlas::createFromFile(const std::string& file, std::string* error) {
@@ -126,7 +121,6 @@ bool Atlas::parse(const std::string& text, const std::string& dir, bool loadText
     size_t lineNo = 0;
     auto finishPage = [&]() {
         if (!page) return;
-#ifdef MW_SKELETON_HAVE_TEXTURES
         if (loadTextures) {
             page->texture = TextureCache::getInstance()->addImage(page->path);
             if (page->texture) {
@@ -137,9 +131,6 @@ bool Atlas::parse(const std::string& text, const std::string& dir, bool loadText
                 }
             }
         }
-#else
-        (void)loadTextures;
-#endif
     };
     while (!all.empty()) {
         size_t nl = all.find('\n');

@@ -5,6 +5,7 @@
 
 #include "Log.h"
 #include "Renderer.h"
+#include "Texture2D.h"
 
 namespace plat {
 
@@ -167,10 +168,63 @@ Rect SkeletonAnimation::getBoundingBox() const {
     return getNodeToParentTransform().applyToRect(local);
 }
 
-void SkeletonAnimation::draw(Renderer* renderer, const AffineTransform& transform, uint32_t flags) {
-    (void)renderer;
-    (void)transform;
-    (void)flags;
+namespace {
+
+uint8_t channel(float v) {
+    if (!(v > 0)) return 0;
+    if (v >= 1) return 255;
+    return static_cast<uint8_t>(std::lround(v * 255));
+}
+
+BlendFunc blendFor(spine::BlendMode mode, bool premultiplied) {
+    switch (mode) {
+        case spine::BlendMode::Additive: return {premultiplied ? GL_ONE : GL_SRC_ALPHA, GL_ONE};
+        case spine::BlendMode::Multiply: return {GL_DST_COLOR, GL_ONE_MINUS_SRC_ALPHA};
+        case spine::BlendMode::Screen: return {GL_ONE, GL_ONE_MINUS_SRC_COLOR};
+        case spine::BlendMode::Normal: break;
+    }
+    return premultiplied ? BlendFunc::ALPHA_PREMULTIPLIED : BlendFunc::ALPHA_NON_PREMULTIPLIED;
+}
+
+}  // namespace
+
+void SkeletonAnimation::draw(Renderer* renderer, const AffineTransform& transform, uint32_t) {
+    if (!renderer || _empty) return;
+    const Color3B& tint = getDisplayedColor();
+    const float nodeR = tint.r / 255.0f, nodeG = tint.g / 255.0f, nodeB = tint.b / 255.0f;
+    const float nodeA = getDisplayedOpacity() / 255.0f;
+    for (Slot* slot : _skeleton->getDrawOrder()) {
+        Attachment* att = slot->getAttachment();
+        if (!att || att->getType() != spine::AttachmentType::Region) continue;
+        auto* region = static_cast<RegionAttachment*>(att);
+        const AtlasRegion* ar = region->region;
+        if (!ar || !ar->page || !ar->page->texture || ar->width <= 0 || ar->height <= 0) continue;
+        const Color4F& sc = slot->getColor();
+        const Color4F& ac = region->color;
+        float a = sc.a * ac.a * nodeA;
+        if (!(a > 0)) continue;  // hidden slots cost nothing
+        QuadCommand cmd;
+        cmd.texture = ar->page->texture;
+        cmd.texRect = Rect(static_cast<float>(ar->x), static_cast<float>(ar->y), static_cast<float>(ar->width),
+                           static_cast<float>(ar->height));
+        // The atlas turns pictures counter-clockwise, the compositor's
+        // rotated regions are turned clockwise: the half turn in between is a
+        // flip of both axes.
+        switch (ar->degrees) {
+            case 90: cmd.rotated = true; cmd.flipX = cmd.flipY = true; break;
+            case 180: cmd.flipX = cmd.flipY = true; break;
+            case 270: cmd.rotated = true; break;
+            default: break;
+        }
+        cmd.transform = transform * slot->getBone().getWorldTransform() * region->getLocalTransform();
+        cmd.size = Size(static_cast<float>(ar->width), static_cast<float>(ar->height));
+        cmd.color = Color4B(channel(sc.r * ac.r * nodeR), channel(sc.g * ac.g * nodeG), channel(sc.b * ac.b * nodeB),
+                            channel(a));
+        cmd.blend = blendFor(slot->getData().blendMode, cmd.texture->hasPremultipliedAlpha());
+        cmd.program = getGLProgramState();
+        cmd.globalZ = getGlobalZOrder();
+        renderer->drawQuad(cmd);
+    }
 }
 
 }  // namespace plat

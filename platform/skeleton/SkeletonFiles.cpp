@@ -1,13 +1,7 @@
 #include "SkeletonFiles.h"
 
-#include <fstream>
-#include <sstream>
-
-#include "Trace.h"
-#if __has_include("FileUtils.h")
 #include "FileUtils.h"
-#define MW_SKELETON_HAVE_FILEUTILS 1
-#endif
+#include "Trace.h"
 
 namespace plat {
 namespace spine {
@@ -15,7 +9,6 @@ namespace files {
 
 bool readText(const std::string& name, std::string* out) {
     out->clear();
-#ifdef MW_SKELETON_HAVE_FILEUTILS
     FileUtils* fu = FileUtils::getInstance();
     std::string full = name.empty() ? std::string() : fu->fullPathForFilename(name);
     if (full.empty()) {
@@ -24,17 +17,6 @@ bool readText(const std::string& name, std::string* out) {
     }
     *out = fu->getStringFromFile(full);
     return true;
-#else
-    std::ifstream in(name, std::ios::binary);
-    if (name.empty() || !in) {
-        Trace::get().event("missing").str("file", name);
-        return false;
-    }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    *out = ss.str();
-    return true;
-#endif
 }
 
 std::string directoryOf(const std::string& name) {

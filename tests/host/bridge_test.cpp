@@ -6,7 +6,9 @@
 #include <fstream>
 #include <thread>
 
+#include "Director.h"
 #include "FileUtils.h"
+#include "GLView.h"
 #include "HostBridge.h"
 #include "HostEntryPoints.h"
 #include "Log.h"
@@ -115,10 +117,19 @@ TEST_F(DesktopHost, SharingAndGallerySavesCopyThePictureUnderTheWritableFolder) 
     EXPECT_EQ(events("host").size(), 3u);
 }
 
+TEST_F(DesktopHost, TheMultiTouchSwitchReachesTheView) {
+    GLView* view = GLView::create("bridge test");
+    Director::getInstance()->setOpenGLView(view);
+    HostBridge::callStaticVoid(HostClasses::GLView, "multitouchon", "()V");
+    EXPECT_TRUE(view->isMultipleTouchEnabled());
+    HostBridge::callStaticVoid(HostClasses::GLView, "multitouchoff", "()V");
+    EXPECT_FALSE(view->isMultipleTouchEnabled());
+    Director::getInstance()->setOpenGLView(nullptr);
+}
+
 TEST(HostEntryPoints, MainThreadEntriesWaitForTheFrameCallerThreadEntriesRunAtOnce) {
     setLogEcho(false);
-    HostEntryPoints::setMainThreadPoster(nullptr);
-    HostEntryPoints::drainPending();
+    HostEntryPoints::setMainThreadPoster(nullptr);  // the director's queue
     std::vector<std::string> seen;
     std::thread::id mainThread = std::this_thread::get_id();
     std::thread::id directThread;
@@ -140,7 +151,7 @@ TEST(HostEntryPoints, MainThreadEntriesWaitForTheFrameCallerThreadEntriesRunAtOn
     host.join();
     EXPECT_EQ(seen, std::vector<std::string>{"mount /obb"});
     EXPECT_NE(directThread, mainThread);
-    EXPECT_EQ(HostEntryPoints::drainPending(), 2u);
+    Director::getInstance()->mainLoop();  // queued work runs at the start of the frame
     EXPECT_EQ(seen, (std::vector<std::string>{"mount /obb", "scale 50", "scale 60"}));
     EXPECT_FALSE(HostEntryPoints::call("noSuchEntry", "x"));
     EXPECT_EQ(HostEntryPoints::query("noSuchQuery"), "");

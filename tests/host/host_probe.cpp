@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 
+#include "Director.h"
 #include "HostBridge.h"
 #include "HostEntryPoints.h"
 #include "JniHelper.h"
@@ -85,7 +86,7 @@ JNIEXPORT void JNICALL Java_com_maplewhisk_test_NativeProbe_callWithMissing(JNIE
 
 JNIEXPORT void JNICALL Java_com_maplewhisk_test_NativeProbe_registerTestEntries(JNIEnv*, jclass) {
     g_mainThread = std::this_thread::get_id();
-    HostEntryPoints::setMainThreadPoster(nullptr);  // our own queue, drained below
+    HostEntryPoints::setMainThreadPoster(nullptr);  // the director runs queued work each frame
     HostEntryPoints::registerEntry("getMountFilePath", [](const std::string& a) { record("getMountFilePath(" + a + ")"); },
                                    EntryThread::Caller);
     HostEntryPoints::registerEntry("ScaleMyView", [](const std::string& a) { record("ScaleMyView(" + a + ")"); });
@@ -99,8 +100,8 @@ JNIEXPORT jstring JNICALL Java_com_maplewhisk_test_NativeProbe_entryLog(JNIEnv* 
     return JniHelper::newStringUTF(g_entryLog, env);
 }
 
-JNIEXPORT jint JNICALL Java_com_maplewhisk_test_NativeProbe_drainEntries(JNIEnv*, jclass) {
-    return jint(HostEntryPoints::drainPending());
+JNIEXPORT void JNICALL Java_com_maplewhisk_test_NativeProbe_runFrame(JNIEnv*, jclass) {
+    Director::getInstance()->mainLoop();
 }
 
 }  // extern "C"

@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "Director.h"
 #include "FileUtils.h"
 #include "HeadlessAudioBackend.h"
 #include "Log.h"
+#include "Scene.h"
 #include "SimpleAudioEngine.h"
 #include "Trace.h"
 
@@ -258,4 +260,33 @@ TEST_F(AudioEngine, DefaultBackendRunsOnTheTraceClock) {
     Trace::get().setClock(0.95, 57);
     EXPECT_FALSE(e->isEffectPlaying(again));
     Trace::get().setClock(0, 0);
+}
+
+TEST_F(AudioEngine, MusicPlaysOnAcrossSceneChangesOnTheDirectorsClock) {
+    SimpleAudioEngine::end();  // the default backend: the trace clock the director drives
+    SimpleAudioEngine* e = SimpleAudioEngine::getInstance();
+    Director* d = Director::getInstance();
+    d->reset();
+    d->runWithScene(Scene::create());
+    d->mainLoop();
+    e->playBackgroundMusic("main screen.mp3", true);
+    unsigned voice = e->playEffect("long.mp3");
+    for (int i = 0; i < 3; ++i) {
+        d->replaceScene(Scene::create());
+        for (int f = 0; f < 60; ++f) d->mainLoop();
+        EXPECT_TRUE(e->isBackgroundMusicPlaying()) << "after scene change " << i;
+    }
+    d->pushScene(Scene::create());
+    d->mainLoop();
+    d->popScene();
+    d->mainLoop();
+    EXPECT_TRUE(e->isBackgroundMusicPlaying());
+    EXPECT_EQ(e->getBackgroundMusicFile(), "main screen.mp3");
+    // A voice is not stopped by the scene change either; it ends by itself
+    // after its 3.6 s.
+    EXPECT_TRUE(e->isEffectPlaying(voice));
+    for (int f = 0; f < 60; ++f) d->mainLoop();
+    EXPECT_FALSE(e->isEffectPlaying(voice));
+    EXPECT_EQ(events("music").size(), 1u);  // the one play, no stop
+    d->reset();
 }

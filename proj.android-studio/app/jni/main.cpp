@@ -4,11 +4,27 @@
 // entry points the game registered.
 #include <jni.h>
 
+#include "AndroidGlue.h"
+#include "Application.h"
 #include "HostEntryPoints.h"
 #include "JniHelper.h"
 #include "Log.h"
 
+#if __has_include("AppDelegate.h")
+#include "AppDelegate.h"
+#define MW_HAVE_APP_DELEGATE 1
+#endif
+
 using namespace plat;
+
+// The engine's start hook: creates the game's application delegate, which
+// lives for the rest of the process.
+void appStartHook() {
+    log("appStartHook: creating the application delegate");
+#ifdef MW_HAVE_APP_DELEGATE
+    new AppDelegate();
+#endif
+}
 
 extern "C" {
 
@@ -40,5 +56,39 @@ JNIEXPORT jstring JNICALL Java_com_maplewhisk_app_AndroidJNI_GetAccessModifier(J
 JNIEXPORT jstring JNICALL Java_com_maplewhisk_app_AsyncExtractor_getKeyValue(JNIEnv* env, jclass) {
     return JniHelper::newStringUTF(HostEntryPoints::query("getKeyValue"), env);
 }
+
+// ---- com.maplewhisk.lib.PlatRenderer --------------------------------------
+
+JNIEXPORT void JNICALL Java_com_maplewhisk_lib_PlatRenderer_nativeInit(JNIEnv*, jclass cls, jint w, jint h) {
+    // Classes of the host are found from any thread through this loader.
+    JniHelper::setClassLoaderFrom(cls);
+    AndroidGlue::surfaceCreated(w, h, appStartHook);
+}
+
+JNIEXPORT void JNICALL Java_com_maplewhisk_lib_PlatRenderer_nativeRender(JNIEnv*, jclass) { AndroidGlue::drawFrame(); }
+
+JNIEXPORT void JNICALL Java_com_maplewhisk_lib_PlatRenderer_nativeTouchesBegin(JNIEnv*, jclass, jint id, jfloat x, jfloat y) {
+    AndroidGlue::touchBegin(id, x, y);
+}
+
+JNIEXPORT void JNICALL Java_com_maplewhisk_lib_PlatRenderer_nativeTouchesMove(JNIEnv*, jclass, jint id, jfloat x, jfloat y) {
+    AndroidGlue::touchMove(id, x, y);
+}
+
+JNIEXPORT void JNICALL Java_com_maplewhisk_lib_PlatRenderer_nativeTouchesEnd(JNIEnv*, jclass, jint id, jfloat x, jfloat y) {
+    AndroidGlue::touchEnd(id, x, y);
+}
+
+JNIEXPORT void JNICALL Java_com_maplewhisk_lib_PlatRenderer_nativeTouchesCancel(JNIEnv*, jclass, jint id, jfloat x, jfloat y) {
+    AndroidGlue::touchCancel(id, x, y);
+}
+
+JNIEXPORT jboolean JNICALL Java_com_maplewhisk_lib_PlatRenderer_nativeKeyEvent(JNIEnv*, jclass, jint key, jboolean pressed) {
+    return AndroidGlue::keyEvent(key, pressed == JNI_TRUE) ? JNI_TRUE : JNI_FALSE;
+}
+
+JNIEXPORT void JNICALL Java_com_maplewhisk_lib_PlatRenderer_nativeOnPause(JNIEnv*, jclass) { AndroidGlue::pause(); }
+
+JNIEXPORT void JNICALL Java_com_maplewhisk_lib_PlatRenderer_nativeOnResume(JNIEnv*, jclass) { AndroidGlue::resume(); }
 
 }  // extern "C"

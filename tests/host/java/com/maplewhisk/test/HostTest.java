@@ -99,8 +99,7 @@ public final class HostTest {
         String before = NativeProbe.entryLog();
         check(before.equals("getMountFilePath(/mnt/obb/main)@other"),
                 "only the thread-safe entry runs at once on the host's thread: " + before);
-        int ran = NativeProbe.drainEntries();
-        check(ran == 2, "two entries queued for the main thread, ran " + ran);
+        NativeProbe.runFrame();
         String after = NativeProbe.entryLog();
         check(after.equals("getMountFilePath(/mnt/obb/main)@other ScaleMyView(50)@main saveShareCallback()@main"),
                 "queued entries run on the main thread in order: " + after);

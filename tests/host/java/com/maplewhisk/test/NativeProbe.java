@@ -16,8 +16,8 @@ public final class NativeProbe {
     public static native void registerTestEntries();
     /** What the stand-in entry points saw: "name(arg)@main" or "@other". */
     public static native String entryLog();
-    /** Runs the entry-point work queued for the main thread; how many ran. */
-    public static native int drainEntries();
+    /** Runs one frame of the director (queued main-thread work first). */
+    public static native void runFrame();
     /** Bridge calls with the named methods reported missing. */
     public static native void callWithMissing(String method);
 }

@@ -1,0 +1,15 @@
+# The desktop window under a virtual X server (Debian's xvfb): the test
+# program runs inside xvfb-run, with SDL's dummy audio driver. System
+# libraries the window loads (X11, D-Bus, Mesa) keep memory until exit, so
+# leak checking is off for this one test.
+find_program(MW_XVFB_RUN xvfb-run)
+if(MW_XVFB_RUN)
+  add_executable(desktop_window_test ${CMAKE_CURRENT_LIST_DIR}/window_test.cpp)
+  target_link_libraries(desktop_window_test PRIVATE plat_desktop GTest::gtest GTest::gtest_main)
+  add_test(NAME desktop_window_test
+           COMMAND ${MW_XVFB_RUN} -a -s "-screen 0 1280x1024x24 -nolisten tcp" $<TARGET_FILE:desktop_window_test>)
+  set(MW_WINDOW_ENV "${MW_TEST_ENV}")
+  list(FILTER MW_WINDOW_ENV EXCLUDE REGEX "^ASAN_OPTIONS=")
+  list(APPEND MW_WINDOW_ENV "ASAN_OPTIONS=detect_leaks=0" "SDL_AUDIODRIVER=dummy" "SDL_RENDER_DRIVER=software")
+  set_tests_properties(desktop_window_test PROPERTIES ENVIRONMENT "${MW_WINDOW_ENV}" TIMEOUT 120 RUN_SERIAL ON)
+endif()

@@ -1,0 +1,212 @@
+// The desktop window under Xvfb: the frame shown scaled to the window, input
+// taking the window's way into the GL view, focus into background and
+// foreground; then the program itself with a scripted input and a screenshot.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "Application.h"
+#include "DesktopWindow.h"
+#include "Director.h"
+#include "EventDispatcher.h"
+#include "EventListener.h"
+#include "GLView.h"
+#include "Image.h"
+#include "LayerColor.h"
+#include "Log.h"
+#include "Renderer.h"
+#include "Scene.h"
+#include "Touch.h"
+
+using namespace plat;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct RecordingApp : Application {
+    std::vector<std::string> calls;
+    bool applicationDidFinishLaunching() override { return true; }
+    void applicationDidEnterBackground() override { calls.push_back("background"); }
+    void applicationWillEnterForeground() override { calls.push_back("foreground"); }
+};
+
+class Window : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setLogEcho(false);
+        dir = fs::temp_directory_path() / ("mw_window_" + std::to_string(::getpid()));
+        fs::create_directories(dir);
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
+        ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0);
+        ASSERT_TRUE(window.open("window test", 512, 384)) << SDL_GetError();
+        director = Director::getInstance();
+        director->reset();
+        view = GLView::create("window test");
+        view->setFrameSize(float(window.width()), float(window.height()));
+        view->setDesignResolutionSize(1024, 768, ResolutionPolicy::EXACT_FIT);
+        director->setOpenGLView(view);
+        director->setDrawEveryFrame(true);
+    }
+    void TearDown() override {
+        if (director) {
+            director->reset();
+            director->setOpenGLView(nullptr);
+        }
+        window.close();
+        SDL_Quit();
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    void frame() {
+        window.pumpEvents(view, &app);
+        director->mainLoop();
+        window.present(*director->getRenderer());
+    }
+
+    fs::path dir;
+    DesktopWindow window;
+    RecordingApp app;
+    Director* director = nullptr;
+    GLView* view = nullptr;
+};
+
+}  // namespace
+
+TEST_F(Window, ShowsTheFrameStretchedToTheWindow) {
+    Scene* scene = Scene::create();
+    // Left half red, right half blue, on the 1024 x 768 design canvas.
+    LayerColor* left = LayerColor::create(Color4B(255, 0, 0, 255), 512, 768);
+    LayerColor* right = LayerColor::create(Color4B(0, 0, 255, 255), 512, 768);
+    right->setPosition(Vec2(512, 0));
+    scene->addChild(left);
+    scene->addChild(right);
+    director->runWithScene(scene);
+    frame();
+    frame();
+    std::string shot = (dir / "shot.png").string();
+    ASSERT_TRUE(window.present(*director->getRenderer(), shot));
+    Image* img = new Image();
+    ASSERT_TRUE(img->initWithImageFile(shot));
+    EXPECT_EQ(img->getWidth(), 512);  // the window's size, not the frame's
+    EXPECT_EQ(img->getHeight(), 384);
+    auto pixel = [&](int x, int y) {
+        const unsigned char* p = img->getData() + (size_t(y) * img->getWidth() + x) * 4;
+        return (int(p[0]) << 16) | (int(p[1]) << 8) | p[2];
+    };
+    EXPECT_EQ(pixel(100, 200), 0xFF0000);
+    EXPECT_EQ(pixel(400, 200), 0x0000FF);
+    EXPECT_EQ(pixel(250, 10), 0xFF0000);
+    EXPECT_EQ(pixel(262, 370), 0x0000FF);
+    img->release();
+}
+
+TEST_F(Window, MouseFingersKeysAndFocusReachTheGame) {
+    Scene* scene = Scene::create();
+    director->runWithScene(scene);
+    frame();
+    std::vector<std::string> got;
+    auto* touches = EventListenerTouchAllAtOnce::create();
+    auto log = [&](const char* what) {
+        return [&, what](const std::vector<Touch*>& ts, Event*) {
+            for (Touch* t : ts) {
+                Vec2 v = t->getLocationInView();
+                Vec2 d = t->getLocation();
+                std::ostringstream s;
+                s << what << " " << t->getID() << " view " << v.x << "," << v.y << " design " << d.x << "," << d.y;
+                got.push_back(s.str());
+            }
+        };
+    };
+    touches->onTouchesBegan = log("began");
+    touches->onTouchesMoved = log("moved");
+    touches->onTouchesEnded = log("ended");
+    director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touches, scene);
+    auto* keys = EventListenerKeyboard::create();
+    keys->onKeyReleased = [&](EventKeyboard::KeyCode k, Event*) {
+        got.push_back("key " + std::to_string(int(k)));
+    };
+    director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, scene);
+
+    // The mouse is finger 0; the window is half the design size.
+    window.injectTouch(0, 0, 100, 50);
+    window.injectTouch(1, 0, 110, 60);
+    frame();
+    window.injectTouch(2, 0, 110, 60);
+    frame();
+    // A second finger only counts with multi-touch on.
+    view->setMultipleTouchEnabled(true);
+    window.injectTouch(0, 3, 200, 100);
+    window.injectTouch(0, 4, 300, 100);
+    frame();
+    window.injectTouch(2, 3, 200, 100);
+    window.injectTouch(2, 4, 300, 100);
+    frame();
+    window.injectKey(true, false);
+    window.injectKey(false, false);
+    window.injectKey(true, true);
+    window.injectKey(false, true);
+    frame();
+    window.injectFocus(false);
+    window.injectFocus(false);
+    window.injectFocus(true);
+    frame();
+    std::vector<std::string> expected = {
+        "began 0 view 100,50 design 200,668",
+        "moved 0 view 110,60 design 220,648",
+        "ended 0 view 110,60 design 220,648",
+        "began 1 view 200,100 design 400,568",
+        "began 2 view 300,100 design 600,568",
+        "ended 1 view 200,100 design 400,568",
+        "ended 2 view 300,100 design 600,568",
+        "key 6",
+        "key 6",
+    };
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(app.calls, (std::vector<std::string>{"background", "foreground"}));
+}
+
+TEST(DesktopProgram, OpensTheGameInAWindowAndShowsIt) {
+    const char* binary = std::getenv("MW_BINARY");
+    if (!binary || !fs::exists(binary)) GTEST_SKIP() << "no program";
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
+    fs::path dir = fs::temp_directory_path() / ("mw_program_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream(dir / "script.txt") << "wait 1.5\ntap 512 384\nwait 1\nback\nwait 0.5\n";
+    std::string cmd = std::string("\"") + binary + "\" --script \"" + (dir / "script.txt").string() +
+                      "\" --screenshot \"" + (dir / "shot.png").string() + "\" --data \"" + (dir / "data").string() +
+                      "\" --trace \"" + (dir / "trace.jsonl").string() + "\" > \"" + (dir / "out.txt").string() +
+                      "\" 2>&1";
+    int rc = std::system(cmd.c_str());
+    std::ifstream out(dir / "out.txt");
+    std::string output((std::istreambuf_iterator<char>(out)), {});
+    ASSERT_EQ(rc, 0) << output;
+    std::ifstream tr(dir / "trace.jsonl");
+    std::string trace((std::istreambuf_iterator<char>(tr)), {});
+    Image* img = new Image();
+    ASSERT_TRUE(img->initWithImageFile((dir / "shot.png").string())) << output;
+    EXPECT_EQ(img->getWidth(), 1024);
+    EXPECT_EQ(img->getHeight(), 768);
+    std::set<uint32_t> colours;
+    size_t lit = 0;
+    for (size_t i = 0; i + 3 < img->getDataLen(); i += 4) {
+        const unsigned char* p = img->getData() + i;
+        colours.insert(uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]);
+        if (p[0] > 16 || p[1] > 16 || p[2] > 16) ++lit;
+    }
+    img->release();
+    if (trace.find("this build has no game") != std::string::npos) {
+        fs::remove_all(dir);
+        GTEST_SKIP() << "the build has no game to show";
+    }
+    EXPECT_GT(colours.size(), 8u) << "the window shows a blank picture";
+    EXPECT_GT(lit, size_t(1024 * 768 / 10));
+    EXPECT_NE(trace.find("\"ev\":\"scene\""), std::string::npos) << "no scene ran";
+    fs::remove_all(dir);
+}

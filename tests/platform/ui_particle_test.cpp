@@ -1,0 +1,394 @@
+#include <gtest/gtest.h>
+#include <png.h>
+#include <zlib.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <unistd.h>
+
+#include "FileUtils.h"
+#include "Log.h"
+#include "Node.h"
+#include "ParticleSystem.h"
+#include "Random.h"
+#include "Ref.h"
+#include "Texture2D.h"
+#include "TextureCache.h"
+#include "Trace.h"
+
+using namespace plat;
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+// A particle definition with every key the loader reads, overridable per test.
+std::map<std::string, std::string> baseDefinition() {
+    return {
+        {"maxParticles", "<integer>10</integer>"},
+        {"duration", "<real>-1</real>"},
+        {"particleLifespan", "<real>1</real>"},
+        {"particleLifespanVariance", "<real>0</real>"},
+        {"emitterType", "<integer>0</integer>"},
+        {"angle", "<real>90</real>"},
+        {"angleVariance", "<real>0</real>"},
+        {"speed", "<real>0</real>"},
+        {"speedVariance", "<real>0</real>"},
+        {"gravityx", "<real>0</real>"},
+        {"gravityy", "<real>0</real>"},
+        {"startParticleSize", "<real>8</real>"},
+        {"startParticleSizeVariance", "<real>0</real>"},
+        {"finishParticleSize", "<real>4</real>"},
+        {"finishParticleSizeVariance", "<real>0</real>"},
+        {"startColorRed", "<real>1</real>"},
+        {"startColorGreen", "<real>0</real>"},
+        {"startColorBlue", "<real>0</real>"},
+        {"startColorAlpha", "<real>1</real>"},
+        {"finishColorRed", "<real>0</real>"},
+        {"finishColorGreen", "<real>0</real>"},
+        {"finishColorBlue", "<real>1</real>"},
+        {"finishColorAlpha", "<real>0</real>"},
+        {"blendFuncSource", "<integer>770</integer>"},
+        {"blendFuncDestination", "<integer>1</integer>"},
+        {"sourcePositionx", "<real>0</real>"},
+        {"sourcePositiony", "<real>0</real>"},
+    };
+}
+
+std::string plistText(const std::map<std::string, std::string>& keys) {
+    std::string s =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n";
+    for (auto& kv : keys) s += "  <key>" + kv.first + "</key>" + kv.second + "\n";
+    return s + "</dict>\n</plist>\n";
+}
+
+std::vector<uint8_t> pngOf(int w, int h, uint32_t rgba) {
+    std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);
+    for (size_t i = 0; i < px.size(); i += 4) {
+        px[i] = rgba >> 24;
+        px[i + 1] = (rgba >> 16) & 0xff;
+        px[i + 2] = (rgba >> 8) & 0xff;
+        px[i + 3] = rgba & 0xff;
+    }
+    png_image img{};
+    img.version = PNG_IMAGE_VERSION;
+    img.width = w;
+    img.height = h;
+    img.format = PNG_FORMAT_RGBA;
+    png_alloc_size_t size = 0;
+    png_image_write_to_memory(&img, nullptr, &size, 0, px.data(), 0, nullptr);
+    std::vector<uint8_t> out(size);
+    EXPECT_TRUE(png_image_write_to_memory(&img, out.data(), &size, 0, px.data(), 0, nullptr));
+    out.resize(size);
+    return out;
+}
+
+std::vector<uint8_t> gzipOf(const std::vector<uint8_t>& in) {
+    z_stream zs{};
+    deflateInit2(&zs, 9, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+    std::vector<uint8_t> out(deflateBound(&zs, in.size()) + 32);
+    zs.next_in = const_cast<Bytef*>(in.data());
+    zs.avail_in = static_cast<uInt>(in.size());
+    zs.next_out = out.data();
+    zs.avail_out = static_cast<uInt>(out.size());
+    deflate(&zs, Z_FINISH);
+    out.resize(zs.total_out);
+    deflateEnd(&zs);
+    return out;
+}
+
+std::string base64Of(const std::vector<uint8_t>& in) {
+    static const char* a = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    size_t i = 0;
+    for (; i + 2 < in.size(); i += 3) {
+        uint32_t v = (in[i] << 16) | (in[i + 1] << 8) | in[i + 2];
+        out += a[v >> 18];
+        out += a[(v >> 12) & 63];
+        out += a[(v >> 6) & 63];
+        out += a[v & 63];
+    }
+    if (i + 1 == in.size()) {
+        uint32_t v = in[i] << 16;
+        out += a[v >> 18];
+        out += a[(v >> 12) & 63];
+        out += "==";
+    } else if (i + 2 == in.size()) {
+        uint32_t v = (in[i] << 16) | (in[i + 1] << 8);
+        out += a[v >> 18];
+        out += a[(v >> 12) & 63];
+        out += a[(v >> 6) & 63];
+        out += '=';
+    }
+    return out;
+}
+
+class Particles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setLogEcho(false);
+        dir = std::filesystem::temp_directory_path() / ("mw_particles_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+        FileUtils::getInstance()->setSearchPaths({dir.string()});
+        setRandomSeed(kDefaultRandomSeed);
+        Trace::get().setCapture(true);
+        Trace::get().clearCaptured();
+    }
+    void TearDown() override {
+        Trace::get().setCapture(false);
+        AutoreleasePool::getInstance().clear();
+        TextureCache::getInstance()->removeAllTextures();
+        std::filesystem::remove_all(dir);
+        setLogEcho(true);
+    }
+    void write(const std::string& name, const std::string& text) {
+        FILE* f = std::fopen((dir / name).c_str(), "wb");
+        std::fwrite(text.data(), 1, text.size(), f);
+        std::fclose(f);
+    }
+    void write(const std::string& name, const std::vector<uint8_t>& bytes) {
+        write(name, std::string(bytes.begin(), bytes.end()));
+    }
+    ParticleSystemQuad* load(const std::map<std::string, std::string>& keys, const std::string& name = "p.plist") {
+        write(name, plistText(keys));
+        return ParticleSystemQuad::create(name);
+    }
+    static void run(ParticleSystem* ps, float seconds) {
+        int frames = static_cast<int>(std::lround(seconds / kFrame));
+        for (int i = 0; i < frames; ++i) ps->update(kFrame);
+    }
+    bool traced(const std::string& fragment) const {
+        for (auto& l : Trace::get().captured())
+            if (l.find(fragment) != std::string::npos) return true;
+        return false;
+    }
+    std::filesystem::path dir;
+};
+
+}  // namespace
+
+TEST_F(Particles, EndlessSystemEmitsAtItsRateAndStaysFull) {
+    RefPtr<ParticleSystemQuad> ps = load(baseDefinition());
+    EXPECT_FALSE(ps->isInert());
+    EXPECT_EQ(ps->getTotalParticles(), 10);
+    EXPECT_FLOAT_EQ(ps->getEmissionRate(), 10.0f);  // maxParticles / particleLifespan
+    EXPECT_EQ(ps->getDuration(), ParticleSystem::DURATION_INFINITY);
+    EXPECT_EQ(ps->getBlendFunc(), (BlendFunc{GL_SRC_ALPHA, GL_ONE}));
+
+    run(ps, 0.5f);
+    EXPECT_NEAR(ps->getParticleCount(), 5, 1);
+    run(ps, 0.45f);
+    EXPECT_NEAR(ps->getParticleCount(), 9, 1);
+    // From one lifespan on, particles die as fast as new ones come.
+    for (int i = 0; i < 240; ++i) {
+        ps->update(kFrame);
+        EXPECT_LE(ps->getParticleCount(), 10);
+        EXPECT_GE(ps->getParticleCount(), 9);
+    }
+    EXPECT_TRUE(ps->isActive());
+}
+
+TEST_F(Particles, FiniteDurationStopsEmittingAndEmpties) {
+    auto def = baseDefinition();
+    def["maxParticles"] = "<integer>20</integer>";
+    def["duration"] = "<real>0.5</real>";
+    RefPtr<ParticleSystemQuad> ps = load(def);
+    run(ps, 0.5f);
+    int emitted = ps->getParticleCount();
+    EXPECT_NEAR(emitted, 10, 1);
+    run(ps, 0.1f);
+    EXPECT_FALSE(ps->isActive());
+    EXPECT_EQ(ps->getParticleCount(), emitted);  // stopped, the emitted ones live on
+    run(ps, 1.0f);
+    EXPECT_EQ(ps->getParticleCount(), 0);
+}
+
+TEST_F(Particles, AutoRemoveTakesAFinishedSystemOffItsParent) {
+    auto def = baseDefinition();
+    def["duration"] = "<real>0.2</real>";
+    RefPtr<Node> parent = Node::create();
+    RefPtr<ParticleSystemQuad> finite = load(def, "finite.plist");
+    RefPtr<ParticleSystemQuad> endless = load(baseDefinition(), "endless.plist");
+    finite->setAutoRemoveOnFinish(true);
+    endless->setAutoRemoveOnFinish(true);
+    parent->addChild(finite);
+    parent->addChild(endless);
+    run(finite, 0.2f);
+    EXPECT_EQ(finite->getParent(), parent.get());  // particles still alive
+    for (int i = 0; i < 120; ++i) {
+        finite->update(kFrame);
+        endless->update(kFrame);
+    }
+    EXPECT_EQ(finite->getParent(), nullptr);
+    EXPECT_EQ(parent->getChildrenCount(), 1u);
+    EXPECT_EQ(endless->getParent(), parent.get());
+    // Further updates of the removed system are harmless.
+    finite->update(kFrame);
+    AutoreleasePool::getInstance().clear();
+}
+
+TEST_F(Particles, StopThenResetRestartsEmission) {
+    RefPtr<ParticleSystemQuad> ps = load(baseDefinition());
+    run(ps, 0.5f);
+    ps->stopSystem();
+    int before = ps->getParticleCount();
+    run(ps, 0.3f);
+    EXPECT_FALSE(ps->isActive());
+    EXPECT_EQ(ps->getParticleCount(), before);
+    ps->resetSystem();
+    EXPECT_TRUE(ps->isActive());
+    ps->update(kFrame);  // the old particles are dropped at once
+    EXPECT_LE(ps->getParticleCount(), 1);
+    run(ps, 0.5f);
+    EXPECT_NEAR(ps->getParticleCount(), 5, 1);
+}
+
+TEST_F(Particles, ColoursSetAtRunTimeApplyToNewParticles) {
+    RefPtr<ParticleSystemQuad> ps = load(baseDefinition());
+    run(ps, 0.3f);
+    ps->setStartColor(Color4F(0, 1, 0, 1));
+    ps->setEndColor(Color4F(0, 1, 0, 1));
+    ps->setStartColorVar(Color4F(0, 0, 0, 0));
+    ps->resetSystem();
+    run(ps, 0.5f);
+    ASSERT_GT(ps->getParticleCount(), 0);
+    for (int i = 0; i < ps->getParticleCount(); ++i) {
+        const auto& p = ps->getParticles()[static_cast<size_t>(i)];
+        EXPECT_NEAR(p.color.r, 0, 1e-4);
+        EXPECT_NEAR(p.color.g, 1, 1e-4);
+        EXPECT_NEAR(p.color.a, 1, 1e-4);
+    }
+}
+
+TEST_F(Particles, ColourAndSizeMoveFromStartToFinishOverALife) {
+    auto def = baseDefinition();
+    def["maxParticles"] = "<integer>1</integer>";
+    RefPtr<ParticleSystemQuad> ps = load(def);
+    ps->update(kFrame);  // one particle (rate 1/s: the first comes once a second passed)
+    run(ps, 1.0f);
+    ASSERT_EQ(ps->getParticleCount(), 1);
+    run(ps, 0.5f);
+    const auto& p = ps->getParticles()[0];
+    // Half-way through its life: half red, half blue, size between 8 and 4.
+    EXPECT_NEAR(p.color.r, 0.5f, 0.05f);
+    EXPECT_NEAR(p.color.b, 0.5f, 0.05f);
+    EXPECT_NEAR(p.color.a, 0.5f, 0.05f);
+    EXPECT_NEAR(p.size, 6.0f, 0.2f);
+}
+
+TEST_F(Particles, GravityAndRadiusModesMoveParticles) {
+    auto g = baseDefinition();
+    g["maxParticles"] = "<integer>1</integer>";
+    g["particleLifespan"] = "<real>0.1</real>";
+    g["gravityy"] = "<real>-100</real>";
+    g["speed"] = "<real>50</real>";
+    g["angle"] = "<real>0</real>";
+    RefPtr<ParticleSystemQuad> grav = load(g, "g.plist");
+    // rate 10/s: first particle after 0.1 s; then follow it for 0.05 s.
+    run(grav, 0.1f + kFrame);
+    ASSERT_EQ(grav->getParticleCount(), 1);
+    Vec2 p0 = grav->getParticles()[0].pos;
+    run(grav, 0.05f);
+    Vec2 p1 = grav->getParticles()[0].pos;
+    EXPECT_GT(p1.x, p0.x + 2.0f);  // moving right at 50/s
+    EXPECT_LT(p1.y, p0.y);         // falling
+
+    auto r = baseDefinition();
+    r["emitterType"] = "<integer>1</integer>";
+    r["maxParticles"] = "<integer>1</integer>";
+    r["maxRadius"] = "<real>100</real>";
+    r["minRadius"] = "<real>0</real>";
+    r["rotatePerSecond"] = "<real>90</real>";
+    RefPtr<ParticleSystemQuad> rad = load(r, "r.plist");
+    run(rad, 1.0f + kFrame);
+    ASSERT_EQ(rad->getParticleCount(), 1);
+    float r0 = rad->getParticles()[0].pos.length();
+    run(rad, 0.5f);
+    float r1 = rad->getParticles()[0].pos.length();
+    EXPECT_NEAR(r0, 100, 3);
+    EXPECT_NEAR(r1, 50, 3);
+}
+
+TEST_F(Particles, SameSeedSameParticles) {
+    auto def = baseDefinition();
+    def["angleVariance"] = "<real>180</real>";
+    def["speed"] = "<real>40</real>";
+    def["speedVariance"] = "<real>30</real>";
+    def["sourcePositionVariancex"] = "<real>20</real>";
+    std::vector<float> xs[2];
+    for (int run_ = 0; run_ < 2; ++run_) {
+        setRandomSeed(99);
+        RefPtr<ParticleSystemQuad> ps = load(def);
+        run(ps, 0.8f);
+        for (int i = 0; i < ps->getParticleCount(); ++i) xs[run_].push_back(ps->getParticles()[size_t(i)].pos.x);
+    }
+    ASSERT_FALSE(xs[0].empty());
+    EXPECT_EQ(xs[0], xs[1]);
+}
+
+TEST_F(Particles, EmbeddedTextureDataIsDecoded) {
+    std::vector<uint8_t> png = pngOf(6, 4, 0xff8000ff);
+    struct Case {
+        const char* name;
+        std::string data;
+    } cases[] = {{"gzip", base64Of(gzipOf(png))}, {"plain", base64Of(png)}};
+    for (auto& c : cases) {
+        auto def = baseDefinition();
+        def["textureFileName"] = std::string("<string>embedded_") + c.name + ".png</string>";
+        def["textureImageData"] = "<string>" + c.data + "</string>";
+        RefPtr<ParticleSystemQuad> ps = load(def, std::string(c.name) + ".plist");
+        ASSERT_NE(ps->getTexture(), nullptr) << c.name;
+        EXPECT_EQ(ps->getTexture()->getPixelsWide(), 6) << c.name;
+        EXPECT_EQ(ps->getTexture()->getPixelsHigh(), 4) << c.name;
+    }
+    EXPECT_FALSE(traced("\"ev\":\"missing\""));
+}
+
+TEST_F(Particles, TextureFileNextToTheDefinition) {
+    write("spark.png", pngOf(3, 3, 0xffffffff));
+    auto def = baseDefinition();
+    def["textureFileName"] = "<string>spark.png</string>";
+    RefPtr<ParticleSystemQuad> ps = load(def);
+    ASSERT_NE(ps->getTexture(), nullptr);
+    EXPECT_EQ(ps->getTexture()->getPixelsWide(), 3);
+}
+
+TEST_F(Particles, MissingOrBrokenDefinitionGivesAnInertSystem) {
+    write("broken.plist", std::string("<plist><dict><key>maxParticles</key><integer>5"));
+    write("notadict.plist", std::string("<plist><array/></plist>"));
+    for (const char* name : {"nowhere.plist", "broken.plist", "notadict.plist"}) {
+        Trace::get().clearCaptured();
+        ParticleSystemQuad* ps = ParticleSystemQuad::create(name);
+        ASSERT_NE(ps, nullptr) << name;
+        EXPECT_TRUE(ps->isInert()) << name;
+        EXPECT_FALSE(ps->isActive()) << name;
+        ps->resetSystem();
+        run(ps, 1.0f);
+        EXPECT_EQ(ps->getParticleCount(), 0) << name;
+        EXPECT_TRUE(traced(std::string("\"ev\":\"missing\",\"file\":\"") + name + "\"")) << name;
+    }
+}
+
+TEST_F(Particles, MissingTextureIsReportedAndTheSystemStillRuns) {
+    auto def = baseDefinition();
+    def["textureFileName"] = "<string>nothere.png</string>";
+    RefPtr<ParticleSystemQuad> ps = load(def);
+    EXPECT_EQ(ps->getTexture(), nullptr);
+    EXPECT_TRUE(traced("\"file\":\"nothere.png\""));
+    run(ps, 0.5f);
+    EXPECT_GT(ps->getParticleCount(), 0);
+}
+
+TEST_F(Particles, HostileNumbersAreContained) {
+    auto def = baseDefinition();
+    def["maxParticles"] = "<integer>2000000000</integer>";
+    def["particleLifespan"] = "<real>0</real>";
+    def["startParticleSize"] = "<string>nan</string>";
+    def["speed"] = "<real>1e39</real>";
+    RefPtr<ParticleSystemQuad> ps = load(def);
+    EXPECT_EQ(ps->getTotalParticles(), ParticleSystem::kMaxParticles);
+    run(ps, 0.1f);
+    EXPECT_LE(ps->getParticleCount(), ParticleSystem::kMaxParticles);
+}
