@@ -7,7 +7,9 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 script=$(realpath "${1:-app/scripts/demo.txt}")
 [ -x build/maplewhisk ] || bash scripts/setup.sh release
-cmake --build build -j "$(nproc)" --target maplewhisk assets >/dev/null
+jobs=$(nproc)
+[ "$jobs" -gt 8 ] && jobs=8
+cmake --build build -j "$jobs" --target maplewhisk assets >/dev/null
 
 out="$root/build/play"
 rm -rf "$out"

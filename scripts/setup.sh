@@ -33,4 +33,6 @@ esac
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 cmake -S . -B "$dir" "${flags[@]}" "${launcher[@]}" -DJAVA_HOME="$JAVA_HOME" >/dev/null
-cmake --build "$dir" -j "$(nproc)"
+jobs=$(nproc)
+[ "$jobs" -gt 8 ] && jobs=8
+cmake --build "$dir" -j "$jobs"

@@ -43,6 +43,24 @@ public:
     void setDoubleForKey(const char* key, double value);
     void setStringForKey(const char* key, const std::string& value);
 
+    // The same with std::string keys (keys built with format()).
+    bool getBoolForKey(const std::string& key, bool defaultValue = false) { return getBoolForKey(key.c_str(), defaultValue); }
+    int getIntegerForKey(const std::string& key, int defaultValue = 0) { return getIntegerForKey(key.c_str(), defaultValue); }
+    float getFloatForKey(const std::string& key, float defaultValue = 0.0f) { return getFloatForKey(key.c_str(), defaultValue); }
+    double getDoubleForKey(const std::string& key, double defaultValue = 0.0) {
+        return getDoubleForKey(key.c_str(), defaultValue);
+    }
+    std::string getStringForKey(const std::string& key, const std::string& defaultValue = std::string()) {
+        return getStringForKey(key.c_str(), defaultValue);
+    }
+    void setBoolForKey(const std::string& key, bool value) { setBoolForKey(key.c_str(), value); }
+    void setIntegerForKey(const std::string& key, int value) { setIntegerForKey(key.c_str(), value); }
+    void setFloatForKey(const std::string& key, float value) { setFloatForKey(key.c_str(), value); }
+    void setDoubleForKey(const std::string& key, double value) { setDoubleForKey(key.c_str(), value); }
+    void setStringForKey(const std::string& key, const std::string& value) { setStringForKey(key.c_str(), value); }
+    bool hasKey(const std::string& key) { return hasKey(key.c_str()); }
+    void deleteValueForKey(const std::string& key) { deleteValueForKey(key.c_str()); }
+
     bool hasKey(const char* key);
     void deleteValueForKey(const char* key);
     // Writes the store to disk; false when the write failed (logged).

@@ -156,6 +156,10 @@ TEST_F(StoreTest, TypesReadAcrossEachOther) {
     EXPECT_EQ(u->getIntegerForKey("b"), 1);
     EXPECT_EQ(u->getDoubleForKey("f"), 2.5);
     EXPECT_EQ(u->getIntegerForKey("f"), 2);
+    // Keys built at run time as std::string reach the same entries.
+    u->setIntegerForKey(std::string("SpineDataIndexNumber_") + "Mom.atlas", 4);
+    EXPECT_EQ(u->getIntegerForKey("SpineDataIndexNumber_Mom.atlas"), 4);
+    EXPECT_EQ(u->getIntegerForKey(std::string("n")), 3);
 }
 
 // A child process sets a whole generation of values and flushes, over and

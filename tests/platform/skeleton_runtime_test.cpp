@@ -195,6 +195,21 @@ TEST_F(SkeletonRuntime, JsonReadsBonesSlotsAndRegionAttachments) {
     EXPECT_FLOAT_EQ(d.getAnimations().back()->getDuration(), 3);
 }
 
+TEST_F(SkeletonRuntime, UnsupportedAttachmentKindsAreLoggedOncePerFile) {
+    Trace::get().setCapture(true);
+    Trace::get().clearCaptured();
+    Rig rig;
+    int mesh = 0, box = 0;
+    for (const auto& line : Trace::get().captured()) {
+        if (line.find("not supported: mesh") != std::string::npos) mesh++;
+        if (line.find("not supported: boundingbox") != std::string::npos) box++;
+    }
+    Trace::get().setCapture(false);
+    EXPECT_EQ(mesh, 1);  // two meshes in the file, one line
+    EXPECT_EQ(box, 1);
+    EXPECT_EQ(rig.data->getDefaultSkin()->getAttachment(2, "mesh1"), nullptr);
+}
+
 TEST_F(SkeletonRuntime, SkinsAsObjectAndAsArrayReadAlike) {
     Rig obj("rig.json"), arr("rig-array.json");
     ASSERT_TRUE(obj.data && arr.data);
