@@ -8,6 +8,7 @@
 // Manifest line:   name | kind [| option]...
 //   kinds: pic WxH | bg [WxH] | frame WxH | mask WxH [hole=R] | skeleton | particle | font | voice [text] | sfx | music
 //   name may hold {A..B} ranges (expanded, e.g. "Level_{1..13}_1.png").
+//   option "root": the asset goes to OUT/ (the app's own resources) instead of OUT/ZUV/.
 //   skeleton options: size=WxH  slots=name:WxH@x,y;...  anims=Name:seconds,...
 //   particle options: burst|endless  color=r,g,b  count=N
 #include <ft2build.h>
@@ -742,7 +743,10 @@ int main(int argc, char** argv) {
             TextPainter localText;
             for (size_t i = next++; i < assets.size(); i = next++) {
                 const Asset& a = assets[i];
-                fs::path target = zuv / a.name;
+                // Assets flagged "root" ship with the app itself rather than in the
+                // expansion folder: the splash picture shows before the mount.
+                fs::path dir = hasFlag(a, "root") ? outDir : zuv;
+                fs::path target = dir / a.name;
                 fs::create_directories(target.parent_path());
                 bool ok2 = true;
                 std::string err;
@@ -771,15 +775,15 @@ int main(int argc, char** argv) {
                         ok2 = writePng(target, makeFrame(a.name, w, h, localText));
                     }
                 } else if (a.kind == "skeleton") {
-                    ok2 = writeSkeleton(zuv, a, localText, err);
+                    ok2 = writeSkeleton(dir, a, localText, err);
                 } else if (a.kind == "particle") {
-                    ok2 = writeParticle(zuv, a);
+                    ok2 = writeParticle(dir, a);
                 } else if (a.kind == "font") {
                     std::error_code ec;
                     fs::copy_file(kFont, target, fs::copy_options::overwrite_existing, ec);
                     ok2 = !ec;
                 } else if (a.kind == "voice" || a.kind == "sfx" || a.kind == "music") {
-                    ok2 = writeSound(zuv, a, tools);
+                    ok2 = writeSound(dir, a, tools);
                 } else {
                     err = "unknown kind " + a.kind;
                     ok2 = false;

@@ -3,8 +3,10 @@
 #include "Application.h"
 #include "Director.h"
 #include "EventListener.h"
+#include "FileUtils.h"
 #include "GLView.h"
 #include "Log.h"
+#include "UserDefault.h"
 
 namespace plat::AndroidGlue {
 
@@ -13,6 +15,12 @@ bool g_started = false;
 
 GLView* view() { return Director::getInstance()->getOpenGLView(); }
 }  // namespace
+
+void setWritablePath(const std::string& path) {
+    if (path.empty()) return;
+    FileUtils::getInstance()->setWritablePath(path);
+    UserDefault::setFilePath(FileUtils::getInstance()->getWritablePath());
+}
 
 void surfaceCreated(int width, int height, void (*startHook)()) {
     Director* d = Director::getInstance();

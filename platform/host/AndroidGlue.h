@@ -5,7 +5,13 @@
 // the application's background and foreground.
 #pragma once
 
+#include <string>
+
 namespace plat::AndroidGlue {
+
+// The app's private folder (Context.getFilesDir): the writable folder and
+// the settings store's home. Call before the first surface.
+void setWritablePath(const std::string& path);
 
 // The surface exists (again) with that size. The first call runs `startHook`
 // (which creates the application delegate) and launches the game.

@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 
+#include "Application.h"
 #include "Director.h"
 #include "HostBridge.h"
 #include "HostEntryPoints.h"
@@ -35,6 +36,12 @@ extern "C" {
 JNIEXPORT void JNICALL Java_com_maplewhisk_test_NativeProbe_startCapture(JNIEnv*, jclass) {
     setLogEcho(false);
     Trace::get().setCapture(true);
+}
+
+JNIEXPORT void JNICALL Java_com_maplewhisk_test_NativeProbe_clearTrace(JNIEnv*, jclass) { Trace::get().clearCaptured(); }
+
+JNIEXPORT jboolean JNICALL Java_com_maplewhisk_test_NativeProbe_hasApplication(JNIEnv*, jclass) {
+    return Application::getInstance() ? JNI_TRUE : JNI_FALSE;
 }
 
 JNIEXPORT jstring JNICALL Java_com_maplewhisk_test_NativeProbe_trace(JNIEnv* env, jclass) {

@@ -33,6 +33,8 @@ if(Java_FOUND)
   endif()
   add_test(NAME host_jvm_test
            COMMAND ${Java_JAVA_EXECUTABLE} -Xcheck:jni -Xss4m -cp ${MW_HOST_CLASSES}
+                   -Dmw.assets=${CMAKE_BINARY_DIR}/assets -Dmw.trackingId=${MW_ANALYTICS_TRACKING_ID}
+                   -Dmw.keyText=${MW_HOST_KEY_TEXT} -Dmw.keyCode=${MW_HOST_KEY_CODE}
                    com.maplewhisk.test.HostTest $<TARGET_FILE:maplewhisk_jni>)
   set_tests_properties(host_jvm_test PROPERTIES ENVIRONMENT "${MW_JVM_ENV}" TIMEOUT 120
                        FAIL_REGULAR_EXPRESSION "WARNING in native method|FATAL ERROR|FAIL:")

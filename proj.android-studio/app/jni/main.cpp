@@ -1,7 +1,8 @@
 // Native start file of the Android build: the JNI exports the host's Java
 // classes call. JNI_OnLoad keeps the virtual machine for the bridge; the
-// renderer's calls drive the engine; the bridge class's calls go to the
-// entry points the game registered.
+// renderer's first surface runs the start hook and launches the game, its
+// frames drive the engine; the bridge class's calls go to the entry points
+// the game registered.
 #include <jni.h>
 
 #include "AndroidGlue.h"
@@ -10,20 +11,18 @@
 #include "JniHelper.h"
 #include "Log.h"
 
-#if __has_include("AppDelegate.h")
-#include "AppDelegate.h"
-#define MW_HAVE_APP_DELEGATE 1
-#endif
-
 using namespace plat;
 
-// The engine's start hook: creates the game's application delegate, which
-// lives for the rest of the process.
-void appStartHook() {
-    log("appStartHook: creating the application delegate");
-#ifdef MW_HAVE_APP_DELEGATE
-    new AppDelegate();
-#endif
+// The engine's start hook is the game's (it logs one line, registers the
+// entry points and creates the application delegate). Weak so that a library
+// built without the game still loads and says so.
+#pragma weak appStartHook
+
+static void startGame() {
+    if (appStartHook)
+        appStartHook();
+    else
+        log("this library has no game: no start hook");
 }
 
 extern "C" {
@@ -59,10 +58,14 @@ JNIEXPORT jstring JNICALL Java_com_maplewhisk_app_AsyncExtractor_getKeyValue(JNI
 
 // ---- com.maplewhisk.lib.PlatRenderer --------------------------------------
 
+JNIEXPORT void JNICALL Java_com_maplewhisk_lib_PlatRenderer_nativeSetWritablePath(JNIEnv* env, jclass, jstring path) {
+    AndroidGlue::setWritablePath(JniHelper::jstring2string(path, env));
+}
+
 JNIEXPORT void JNICALL Java_com_maplewhisk_lib_PlatRenderer_nativeInit(JNIEnv*, jclass cls, jint w, jint h) {
     // Classes of the host are found from any thread through this loader.
     JniHelper::setClassLoaderFrom(cls);
-    AndroidGlue::surfaceCreated(w, h, appStartHook);
+    AndroidGlue::surfaceCreated(w, h, startGame);
 }
 
 JNIEXPORT void JNICALL Java_com_maplewhisk_lib_PlatRenderer_nativeRender(JNIEnv*, jclass) { AndroidGlue::drawFrame(); }

@@ -4,6 +4,7 @@ package com.maplewhisk.lib;
 public final class PlatRenderer {
     private PlatRenderer() {}
 
+    public static native void nativeSetWritablePath(String path);
     public static native void nativeInit(int width, int height);
     public static native void nativeRender();
     public static native void nativeTouchesBegin(int id, float x, float y);

@@ -33,6 +33,7 @@ public final class HostTest {
         nativeThread();
         missingMethods();
         entryPoints();
+        GameFlow.run();
 
         if (failures.isEmpty()) {
             System.out.println("HostTest: all checks passed");

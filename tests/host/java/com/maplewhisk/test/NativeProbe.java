@@ -6,6 +6,10 @@ public final class NativeProbe {
 
     /** Keeps the trace in memory and silences log echo. */
     public static native void startCapture();
+    /** Forgets the trace lines kept so far. */
+    public static native void clearTrace();
+    /** Whether the start hook made an application delegate. */
+    public static native boolean hasApplication();
     /** The trace lines kept so far, one a line. */
     public static native String trace();
     /** Makes the bridge calls the checks below look for; returns what the typed calls gave. */
