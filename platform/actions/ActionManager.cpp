@@ -1,6 +1,7 @@
 #include "ActionManager.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <unordered_map>
 #include <vector>
 
@@ -13,8 +14,9 @@ namespace plat {
 namespace {
 
 struct Entry {
-    Action* action;  // retained; null once removed
-    bool started;    // startWithTarget has been called
+    Action* action;    // retained; null once removed
+    bool started;      // startWithTarget has been called
+    uint64_t addedIn;  // the frame step during which it was added, 0 if outside one
 };
 
 // The actions of one target. Elements are never deleted while the manager is
@@ -35,6 +37,9 @@ struct ActionManager::Impl {
     std::unordered_map<const Node*, Element*> byTarget;
     int updating = 0;    // depth of calls that iterate or may re-enter
     bool dirty = false;  // something awaits the sweep
+    bool stepping = false;
+    uint64_t frame = 0;      // serial of the current or last frame step
+    size_t newSteps = 0;     // steps given this frame to actions added during it
 
     Element* find(const Node* target) const {
         auto it = byTarget.find(target);
@@ -154,7 +159,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     action->retain();
     action->setOriginalTarget(target);
     action->setTarget(target);
-    e->actions.push_back(Entry{action, false});
+    e->actions.push_back(Entry{action, false, _impl->stepping ? _impl->frame : 0});
     ++e->live;
 }
 
@@ -249,23 +254,34 @@ bool ActionManager::isTargetPaused(const Node* target) const {
 
 void ActionManager::update(float dt) {
     Impl& m = *_impl;
+    if (m.stepping) {
+        logAssert("ActionManager::update: called while stepping");
+        return;
+    }
     Impl::Busy busy(m);
-    // Targets and actions added while stepping are appended and first
-    // stepped in the next frame, so an action that keeps adding actions can
-    // never hold the frame up.
-    const size_t targets = m.order.size();
-    for (size_t i = 0; i < targets; ++i) {
+    m.stepping = true;
+    ++m.frame;
+    m.newSteps = 0;
+    // Targets and actions added while stepping are appended and, like the
+    // rest, stepped in this frame when their turn comes (an action started
+    // from a callback starts at once). A bounded number of such steps per
+    // frame keeps an action that keeps adding actions from holding the frame
+    // up: the rest wait for the next frame.
+    for (size_t i = 0; i < m.order.size(); ++i) {
         Element* e = m.order[i];
         if (e->dead || e->paused) continue;
         Node* target = e->target;
         // Keeps the node alive while its own actions run, even if one of them
         // removes it from its parent.
         target->retain();
-        const size_t count = e->actions.size();
-        for (size_t k = 0; k < count && k < e->actions.size(); ++k) {
+        for (size_t k = 0; k < e->actions.size(); ++k) {
             if (e->dead || e->paused) break;
             Action* a = e->actions[k].action;
             if (!a) continue;
+            if (e->actions[k].addedIn == m.frame) {
+                if (m.newSteps >= kMaxNewStepsPerFrame) continue;
+                ++m.newSteps;
+            }
             a->retain();
             if (!e->actions[k].started) {
                 e->actions[k].started = true;
@@ -282,6 +298,7 @@ void ActionManager::update(float dt) {
         if (!e->dead && e->live == 0) m.drop(e);
         target->release();  // may delete the node; `e` is not touched after this
     }
+    m.stepping = false;
 }
 
 }  // namespace plat

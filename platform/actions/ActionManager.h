@@ -1,7 +1,10 @@
 // Steps the running actions once a frame. Targets are stepped in the order
 // they first received an action (a target whose list emptied registers again
 // at the end); a target's actions step in the order they were added, so a
-// later action wins within a frame.
+// later action wins within a frame. An action is started (reads its start
+// values) at its first step. The manager does not own the targets: a node
+// removes its actions when it is cleaned up or dies; while its actions step
+// it is retained, so an action may remove or release its own node.
 #pragma once
 
 #include <cstddef>
@@ -13,6 +16,11 @@ class Node;
 
 class ActionManager {
 public:
+    // Actions added while the manager steps are stepped in the same frame
+    // when their turn comes; at most this many such steps happen per frame,
+    // the rest wait for the next one.
+    static constexpr size_t kMaxNewStepsPerFrame = 10000;
+
     ActionManager();
     ~ActionManager();
     ActionManager(const ActionManager&) = delete;

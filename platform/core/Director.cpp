@@ -188,7 +188,7 @@ void Director::purge() {
 void Director::reset() {
     purge();
     _scheduler->unscheduleAll();
-    _scheduler->runFunctionsInMainThread();
+    _scheduler->discardFunctionsInMainThread();
     _actionManager->removeAllActions();
     _eventDispatcher->removeAllEventListeners();
     _eventDispatcher->setEnabled(true);

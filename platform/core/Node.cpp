@@ -58,7 +58,7 @@ Node::~Node() {
     }
     _children.clear();
     Director* d = Director::getInstance();
-    d->getScheduler()->unscheduleAllForTarget(this);
+    d->getScheduler()->forgetTarget(this);
     d->getActionManager()->removeAllActionsFromTarget(this);
     d->getEventDispatcher()->removeEventListenersForTarget(this);
 #ifdef PLAT_NODE_RETAINS_PROGRAM_STATE

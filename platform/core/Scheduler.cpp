@@ -203,8 +203,12 @@ void Scheduler::unscheduleAllForTarget(void* target) {
         if (t->target == target) t->cancelled = true;
     for (auto& u : _updates)
         if (u->target == target) u->cancelled = true;
-    _paused.erase(target);
     purgeCancelled();
+}
+
+void Scheduler::forgetTarget(void* target) {
+    unscheduleAllForTarget(target);
+    _paused.erase(target);
 }
 
 void Scheduler::unscheduleAll() {
@@ -250,6 +254,14 @@ void Scheduler::runFunctionsInMainThread() {
         fns.swap(_mainThreadFunctions);
     }
     for (auto& fn : fns) fn();
+}
+
+void Scheduler::discardFunctionsInMainThread() {
+    std::vector<std::function<void()>> fns;
+    {
+        std::lock_guard<std::mutex> lock(_mainThreadMutex);
+        fns.swap(_mainThreadFunctions);
+    }
 }
 
 // ---- the frame step ----------------------------------------------------------------

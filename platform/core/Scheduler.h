@@ -54,8 +54,11 @@ public:
     void unscheduleUpdate(void* target);
     bool isUpdateScheduled(const void* target) const;
 
-    // Every timer and the update callback of the target.
+    // Every timer and the update callback of the target (its paused state stays).
     void unscheduleAllForTarget(void* target);
+    // Unschedules everything of a target that is going away and forgets its
+    // paused state (nodes call this from their destructor).
+    void forgetTarget(void* target);
     void unscheduleAll();
 
     void pauseTarget(void* target);
@@ -71,6 +74,8 @@ public:
     // Runs the queued main-thread functions (the director calls this first
     // thing each frame).
     void runFunctionsInMainThread();
+    // Drops the queued main-thread functions unrun.
+    void discardFunctionsInMainThread();
 
     void update(float dt);
 

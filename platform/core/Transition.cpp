@@ -114,11 +114,8 @@ void TransitionScene::finish() {
     if (_finishing) return;
     _finishing = true;
     // The replacement happens at the start of the next frame.
-    retain();
-    Director::getInstance()->runOnMainThread([this]() {
-        setNewScene();
-        release();
-    });
+    RefPtr<TransitionScene> self(this);
+    Director::getInstance()->runOnMainThread([self]() { self->setNewScene(); });
 }
 
 void TransitionScene::setNewScene() {

@@ -6,6 +6,7 @@
 #include "Log.h"
 #include "Renderer.h"
 #include "Sprite.h"
+#include "Director.h"
 #include "FileUtils.h"
 
 namespace plat {
@@ -54,8 +55,11 @@ bool RenderTexture::initWithWidthAndHeight(int w, int h, Texture2D::PixelFormat 
 }
 
 Renderer* RenderTexture::renderer() const {
-    if (!_renderer) _renderer = Renderer::getActive();
-    return _renderer;
+    // The director's renderer, so that nodes visited with it between begin()
+    // and end() land in this texture.
+    if (_renderer) return _renderer;
+    Renderer* r = Director::getInstance()->getRenderer();
+    return r ? r : Renderer::getActive();
 }
 
 void RenderTexture::setSprite(Sprite* sprite) {

@@ -58,7 +58,7 @@ public:
     bool saveToFile(const std::string& filename, Image::Format format, bool isRGBA = true,
                     std::function<void(RenderTexture*, const std::string&)> callback = nullptr);
 
-    // Sets the renderer used by begin/end (default: Renderer::getActive()).
+    // Sets the renderer used by begin/end (default: the director's).
     void setRenderer(Renderer* r) { _renderer = r; }
 
     // Draws the sprite (the texture's picture), centred on the position.
@@ -83,7 +83,7 @@ protected:
     bool _begun = false;
     bool _autoDraw = false;
     Color4F _clearColor;
-    mutable Renderer* _renderer = nullptr;
+    Renderer* _renderer = nullptr;
     Renderer* _begunOn = nullptr;
 };
 

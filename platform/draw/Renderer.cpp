@@ -1,5 +1,6 @@
 #include "Renderer.h"
 
+#include <emmintrin.h>
 #include <pixman.h>
 
 #include <algorithm>
@@ -209,24 +210,116 @@ bool pixelBox(const Affine& T, double w, double h, int tw, int th, bool* axisAli
     return true;
 }
 
-// Coverage of a turned quad over the box, as an a8 mask (anti-aliased edges).
+// Coverage of a turned quad over the box, as an a8 mask: the pixels whose
+// centres lie inside, row by row (hard edges, as a GPU draws them).
 pixman_image_t* coverageMask(const Affine& T, double w, double h, const int box[4]) {
     int bw = box[2] - box[0], bh = box[3] - box[1];
     pixman_image_t* mask = pixman_image_create_bits(PIXMAN_a8, bw, bh, nullptr, 0);
     if (!mask) return nullptr;
+    uint8_t* bits = reinterpret_cast<uint8_t*>(pixman_image_get_data(mask));
+    int stride = pixman_image_get_stride(mask);
     double px[4], py[4];
     T.apply(0, 0, &px[0], &py[0]);
     T.apply(w, 0, &px[1], &py[1]);
     T.apply(w, h, &px[2], &py[2]);
     T.apply(0, h, &px[3], &py[3]);
-    pixman_point_fixed_t p[4];
-    for (int i = 0; i < 4; ++i) {
-        p[i].x = pixman_double_to_fixed(px[i] - box[0]);
-        p[i].y = pixman_double_to_fixed(py[i] - box[1]);
+    for (int y = 0; y < bh; ++y) {
+        double yc = box[1] + y + 0.5;
+        double x0 = 1e300, x1 = -1e300;
+        for (int i = 0; i < 4; ++i) {
+            int j = (i + 1) & 3;
+            double ya = py[i], yb = py[j];
+            if ((ya <= yc && yc < yb) || (yb <= yc && yc < ya)) {
+                double x = px[i] + (yc - ya) * (px[j] - px[i]) / (yb - ya);
+                x0 = std::min(x0, x);
+                x1 = std::max(x1, x);
+            }
+        }
+        if (x1 < x0) continue;
+        int i0 = static_cast<int>(std::max(std::ceil(x0 - 0.5) - box[0], 0.0));
+        int i1 = static_cast<int>(std::min(std::ceil(x1 - 0.5) - box[0], static_cast<double>(bw)));
+        if (i1 > i0) std::memset(bits + static_cast<size_t>(y) * stride + i0, 255, static_cast<size_t>(i1 - i0));
     }
-    pixman_triangle_t tris[2] = {{p[0], p[1], p[2]}, {p[0], p[2], p[3]}};
-    pixman_add_triangles(mask, 0, 0, 2, tris);
     return mask;
+}
+
+// The span of row `y` (pixel centres inside the quad), or false.
+inline bool rowSpan(const double px[4], const double py[4], int y, int bx0, int bx1, int* i0, int* i1) {
+    double yc = y + 0.5;
+    double x0 = 1e300, x1 = -1e300;
+    for (int i = 0; i < 4; ++i) {
+        int j = (i + 1) & 3;
+        double ya = py[i], yb = py[j];
+        if ((ya <= yc && yc < yb) || (yb <= yc && yc < ya)) {
+            double x = px[i] + (yc - ya) * (px[j] - px[i]) / (yb - ya);
+            x0 = std::min(x0, x);
+            x1 = std::max(x1, x);
+        }
+    }
+    if (x1 < x0) return false;
+    *i0 = static_cast<int>(std::max(std::ceil(x0 - 0.5), static_cast<double>(bx0)));
+    *i1 = static_cast<int>(std::min(std::ceil(x1 - 0.5), static_cast<double>(bx1)));
+    return *i1 > *i0;
+}
+
+// Premultiplied OVER of a turned, bilinear-sampled region, at an opacity.
+// `M` maps target pixels to region texels; texels clamp at the region's edge.
+void drawTurnedOver(Target& t, const uint32_t* region, int stride, int rw, int rh, const Affine& M,
+                    const Affine& T, double w, double h, const int box[4], uint8_t op) {
+    double px[4], py[4];
+    T.apply(0, 0, &px[0], &py[0]);
+    T.apply(w, 0, &px[1], &py[1]);
+    T.apply(w, h, &px[2], &py[2]);
+    T.apply(0, h, &px[3], &py[3]);
+    const int64_t one = 1 << 16;
+    const int64_t du = static_cast<int64_t>(std::llround(M.a * one)), dv = static_cast<int64_t>(std::llround(M.b * one));
+    const int64_t maxU = static_cast<int64_t>(rw - 1) * one, maxV = static_cast<int64_t>(rh - 1) * one;
+    const uint32_t opw = op + (op >> 7);  // 0..256
+    const __m128i zero = _mm_setzero_si128(), w256 = _mm_set1_epi16(256), c128 = _mm_set1_epi16(128);
+    const __m128i opv = _mm_set1_epi16(static_cast<short>(opw));
+    for (int y = box[1]; y < box[3]; ++y) {
+        int i0, i1;
+        if (!rowSpan(px, py, y, box[0], box[2], &i0, &i1)) continue;
+        double u0, v0;
+        M.apply(i0 + 0.5, y + 0.5, &u0, &v0);
+        // Sample positions relative to texel centres, in 16.16.
+        int64_t u = static_cast<int64_t>(std::llround((u0 - 0.5) * one));
+        int64_t v = static_cast<int64_t>(std::llround((v0 - 0.5) * one));
+        uint32_t* row = t.pixels + static_cast<size_t>(y) * t.w;
+        for (int x = i0; x < i1; ++x, u += du, v += dv) {
+            int64_t cu = std::clamp<int64_t>(u, 0, maxU), cv = std::clamp<int64_t>(v, 0, maxV);
+            int xa = static_cast<int>(cu >> 16), ya = static_cast<int>(cv >> 16);
+            int xb = std::min(xa + 1, rw - 1), yb = std::min(ya + 1, rh - 1);
+            uint32_t wx = static_cast<uint32_t>((cu >> 8) & 0xff), wy = static_cast<uint32_t>((cv >> 8) & 0xff);
+            const uint32_t* r0 = region + static_cast<size_t>(ya) * stride;
+            const uint32_t* r1 = region + static_cast<size_t>(yb) * stride;
+            // 16-bit lanes: top row (p00, p10) and bottom row (p01, p11).
+            __m128i top = _mm_unpacklo_epi8(_mm_set_epi32(0, 0, static_cast<int>(r0[xb]), static_cast<int>(r0[xa])), zero);
+            __m128i bot = _mm_unpacklo_epi8(_mm_set_epi32(0, 0, static_cast<int>(r1[xb]), static_cast<int>(r1[xa])), zero);
+            __m128i wyv = _mm_set1_epi16(static_cast<short>(wy));
+            __m128i col = _mm_srli_epi16(
+                _mm_add_epi16(_mm_mullo_epi16(top, _mm_sub_epi16(w256, wyv)), _mm_mullo_epi16(bot, wyv)), 8);
+            __m128i wxv = _mm_set_epi16(static_cast<short>(wx), static_cast<short>(wx), static_cast<short>(wx),
+                                        static_cast<short>(wx), static_cast<short>(256 - wx),
+                                        static_cast<short>(256 - wx), static_cast<short>(256 - wx),
+                                        static_cast<short>(256 - wx));
+            __m128i m = _mm_mullo_epi16(col, wxv);
+            __m128i src = _mm_srli_epi16(_mm_add_epi16(m, _mm_srli_si128(m, 8)), 8);  // lanes 0..3: b g r a
+            if (opw != 256) src = _mm_srli_epi16(_mm_mullo_epi16(src, opv), 8);
+            uint32_t sa = static_cast<uint32_t>(_mm_extract_epi16(src, 3));
+            if (sa == 0) {
+                if (_mm_movemask_epi8(_mm_cmpeq_epi16(src, zero)) == 0xffff) continue;
+            } else if (sa == 255) {
+                row[x] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(src, zero)));
+                continue;
+            }
+            // dst * (255 - sa) / 255, rounded, plus the source; packed with saturation.
+            __m128i dst = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(row[x])), zero);
+            __m128i prod = _mm_add_epi16(_mm_mullo_epi16(dst, _mm_set1_epi16(static_cast<short>(255 - sa))), c128);
+            prod = _mm_srli_epi16(_mm_add_epi16(prod, _mm_srli_epi16(prod, 8)), 8);
+            row[x] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_add_epi16(prod, src), zero)));
+        }
+    }
 }
 
 bool hueProgram(GLProgramState* st, float m[9], float* alpha) {
@@ -404,6 +497,17 @@ void Renderer::Impl::composite(Target& t, pixman_image_t* dst, const QuadCommand
     }
     // Nothing to draw: a fully transparent fragment changes nothing under these blends.
     if (op == 0 && !isHue && bf.dst != GL_ZERO && (premul || bf.src == GL_SRC_ALPHA || bf.src == GL_ZERO)) return;
+
+    // Turned quads blended over: our own span loop (bilinear, clamped at the
+    // region's edge, hard outline), much cheaper than a general composite.
+    if (fast && !aligned && pop == PIXMAN_OP_OVER && !tex->isAliased()) {
+        const uint32_t* texels = view == View::Premul ? tex->premultipliedPixels() : tex->pixels();
+        if (texels) {
+            drawTurnedOver(t, texels + static_cast<size_t>(ry0) * texW + rx0, texW, regionW, regionH, M, T, w, h,
+                           box, op);
+        }
+        return;
+    }
 
     pixman_image_t* whole = nullptr;
     if (fast) whole = view == View::Premul ? tex->premultipliedImage() : tex->rawImage();

@@ -303,26 +303,41 @@ TEST_F(ActionManagerTest, ActionsMayKillOtherTargetsWhileStepping) {
     tick(3);
 }
 
-TEST_F(ActionManagerTest, ActionsAddedWhileSteppingStartNextFrame) {
+TEST_F(ActionManagerTest, ActionsAddedWhileSteppingRunInTheSameFrame) {
     Node* n = make();
     Node* other = make();
-    int calls = 0;
-    // A callback that keeps adding itself never holds up the frame.
+    Node* late = make();
+    run(late, Probe::create(1, &log, "late"));  // first in the order
+    run(n, Sequence::create(CallFunc::create([&] {
+                                run(other, Probe::create(1, &log, "o"));
+                                run(n, Sequence::create(note(&log, "own"), nullptr));
+                                run(late, Sequence::create(note(&log, "late2"), nullptr));
+                            }),
+                            nullptr));
+    tick();
+    // other is new and is stepped after the rest; n's new action runs in
+    // its own turn; late had its turn already, so its new action waits.
+    EXPECT_EQ(log, (std::vector<std::string>{"late:start", "late:update", "own", "o:start", "o:update"}));
+    tick();
+    EXPECT_EQ(count(log, "late2"), 1u);
+}
+
+TEST_F(ActionManagerTest, ActionThatKeepsAddingActionsCannotHoldTheFrameUp) {
+    Node* n = make();
+    size_t calls = 0;
     std::function<void()> again;
     again = [&] {
         ++calls;
         n->runAction(CallFunc::create(again));
     };
     run(n, CallFunc::create(again));
-    run(n, Sequence::create(CallFunc::create([&] { run(other, Probe::create(1, &log, "o")); }), nullptr));
     tick();
-    EXPECT_EQ(calls, 1);
-    EXPECT_EQ(other->getNumberOfRunningActions(), 1u);
-    EXPECT_EQ(count(log, "o:start"), 0u);
+    EXPECT_EQ(calls, 1 + ActionManager::kMaxNewStepsPerFrame);
     tick();
-    EXPECT_EQ(calls, 2);
-    EXPECT_EQ(count(log, "o:start"), 1u);
+    EXPECT_EQ(calls, 2 + 2 * ActionManager::kMaxNewStepsPerFrame);
     n->stopAllActions();
+    tick();
+    EXPECT_EQ(calls, 2 + 2 * ActionManager::kMaxNewStepsPerFrame);
 }
 
 TEST_F(ActionManagerTest, RemovingEverythingFromACallbackIsSafe) {

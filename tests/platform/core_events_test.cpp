@@ -403,3 +403,23 @@ TEST_F(EventsTest, TouchLocationsAreDesignCoordinates) {
     EXPECT_FLOAT_EQ(delta.x, 50);
     EXPECT_FLOAT_EQ(delta.y, 100);
 }
+
+TEST_F(EventsTest, ANodeRemovingItselfFromItsOwnListenerIsSafe) {
+    Node* button = Node::create();
+    layer->addChild(button, 1);
+    auto* l = EventListenerTouchOneByOne::create();
+    l->onTouchBegan = [&](Touch*, Event*) {
+        log.push_back("began");
+        button->removeFromParent();  // its listeners go with it
+        return true;
+    };
+    l->onTouchEnded = [&](Touch*, Event*) { log.push_back("ended"); };
+    ed->addEventListenerWithSceneGraphPriority(l, button);
+    oneByOne(layer, "layer", true);
+    down(10, 10);
+    frame();
+    up(10, 10);
+    frame();
+    EXPECT_EQ(log, (std::vector<std::string>{"began", "layer.began", "layer.ended"}));
+    EXPECT_EQ(layer->getChildrenCount(), 0u);
+}

@@ -243,3 +243,30 @@ TEST_F(NodeTest, ChildLookupByTagAndName) {
     root->removeChildByTag(6666);
     EXPECT_EQ(root->getChildByTag(6666), nullptr);
 }
+
+TEST_F(NodeTest, ChildrenRemovedDuringEnterAndExitAreSkippedSafely) {
+    struct Remover : Node {
+        Node* victim = nullptr;
+        void onEnter() override {
+            Node::onEnter();
+            if (victim) victim->removeFromParent();
+        }
+    };
+    Scene* scene = Scene::create();
+    Node* holder = Node::create();
+    scene->addChild(holder);
+    auto* r = new Remover();
+    r->autorelease();
+    Node* victim = Node::create();
+    holder->addChild(r);
+    holder->addChild(victim);
+    r->victim = victim;
+    Director::getInstance()->runWithScene(scene);
+    Director::getInstance()->mainLoop();
+    EXPECT_TRUE(r->isRunning());
+    EXPECT_EQ(holder->getChildrenCount(), 1u);
+    // The sibling was removed before its turn came: it never entered.
+    Director::getInstance()->replaceScene(Scene::create());
+    Director::getInstance()->mainLoop();
+    EXPECT_EQ(Director::getInstance()->getRunningScene()->getChildrenCount(), 0u);
+}

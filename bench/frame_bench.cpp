@@ -1,0 +1,127 @@
+// Frame cost of the compositor on one core: a full-window background and 40
+// sprites under the game's 0.8 horizontal layer squeeze, with and without a
+// set of turned and scaled sprites on top. Reports milliseconds per frame and
+// the share of the 16.7 ms budget of 60 frames per second.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
+
+#include "Node.h"
+#include "Renderer.h"
+#include "Sprite.h"
+#include "Texture2D.h"
+
+using namespace plat;
+
+namespace {
+
+constexpr double kBudgetMs = 1000.0 / 60.0;
+
+// A premultiplied picture: an opaque gradient, or a soft disc with alpha.
+Texture2D* makeTexture(int w, int h, bool disc, uint8_t hue) {
+    std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = &px[(static_cast<size_t>(y) * w + x) * 4];
+            float a = 1;
+            if (disc) {
+                float dx = (x + 0.5f) / w - 0.5f, dy = (y + 0.5f) / h - 0.5f;
+                float d = std::sqrt(dx * dx + dy * dy) * 2;
+                a = d >= 1 ? 0 : (d > 0.8f ? (1 - d) / 0.2f : 1);
+            }
+            p[0] = static_cast<uint8_t>((x * 255 / w) * a);
+            p[1] = static_cast<uint8_t>(hue * a);
+            p[2] = static_cast<uint8_t>((y * 255 / h) * a);
+            p[3] = static_cast<uint8_t>(255 * a);
+        }
+    auto* t = new Texture2D();
+    t->initWithData(px.data(), px.size(), Texture2D::PixelFormat::RGBA8888, w, h,
+                    Size(static_cast<float>(w), static_cast<float>(h)));
+    t->setPremultipliedAlpha(true);
+    return t;
+}
+
+struct Scene {
+    Node* root = nullptr;
+    std::vector<Texture2D*> textures;
+
+    explicit Scene(bool turned) {
+        root = Node::create();
+        root->retain();
+        // The squeezed layer: 0.8 horizontally about the window centre.
+        Node* layer = Node::create();
+        layer->setContentSize(Size(1024, 768));
+        layer->setAnchorPoint(Vec2(0.5f, 0.5f));
+        layer->setPosition(512, 384);
+        layer->setScaleX(0.8f);
+        root->addChild(layer);
+        // The background, stretched by 1.25 against the squeeze.
+        Texture2D* bg = makeTexture(1024, 768, false, 90);
+        textures.push_back(bg);
+        Sprite* back = Sprite::createWithTexture(bg);
+        back->setPosition(512, 384);
+        back->setScaleX(1.25f);
+        layer->addChild(back);
+        for (int i = 0; i < 4; ++i) textures.push_back(makeTexture(96 + 32 * i, 96 + 32 * i, true, 40 * i));
+        for (int i = 0; i < 40; ++i) {
+            Sprite* s = Sprite::createWithTexture(textures[1 + i % 4]);
+            s->setPosition(60.0f + (i % 8) * 125.0f, 80.0f + (i / 8) * 150.0f);
+            layer->addChild(s, i % 3);
+        }
+        if (turned) {
+            for (int i = 0; i < 10; ++i) {
+                Sprite* s = Sprite::createWithTexture(textures[1 + i % 4]);
+                s->setPosition(100.0f + i * 90.0f, 384.0f + (i % 2) * 120.0f);
+                s->setRotation(17.0f + i * 31.0f);
+                s->setScale(0.7f + 0.1f * i);
+                layer->addChild(s, 5);
+            }
+        }
+    }
+    ~Scene() {
+        root->release();
+        for (auto* t : textures) t->release();
+        AutoreleasePool::getInstance().clear();
+    }
+};
+
+void runFrames(benchmark::State& state, bool turned) {
+    Scene scene(turned);
+    Renderer renderer;
+    for (auto _ : state) {
+        renderer.beginFrame(1024, 768);
+        scene.root->visit(&renderer, renderer.rootTransform(), 0);
+        renderer.endFrame();
+        benchmark::DoNotOptimize(renderer.framePixels());
+    }
+    state.counters["quads"] = renderer.drawnQuads();
+}
+
+void BM_SqueezedBackgroundAnd40Sprites(benchmark::State& state) { runFrames(state, false); }
+void BM_SqueezedWithTurnedAndScaledSprites(benchmark::State& state) { runFrames(state, true); }
+
+BENCHMARK(BM_SqueezedBackgroundAnd40Sprites)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SqueezedWithTurnedAndScaledSprites)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+// Prints the share of the frame budget after the usual report.
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    struct BudgetReporter : benchmark::ConsoleReporter {
+        void ReportRuns(const std::vector<Run>& runs) override {
+            ConsoleReporter::ReportRuns(runs);
+            for (const auto& r : runs) {
+                if (r.run_type != Run::RT_Iteration || r.iterations == 0) continue;
+                double ms = r.GetAdjustedRealTime();  // in the benchmark's unit (ms)
+                GetOutputStream() << "  " << r.benchmark_name() << ": " << ms << " ms per frame, "
+                                  << ms / kBudgetMs << " of the 16.7 ms budget\n";
+            }
+        }
+    } reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
