@@ -148,7 +148,8 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
         e->paused = paused;
         _impl->order.push_back(e);
         _impl->byTarget.emplace(target, e);
-    } else {
+    } else if (action->getOriginalTarget() == target) {
+        // Only an action that ran on this target before can be in its list.
         for (const Entry& en : e->actions) {
             if (en.action == action) {
                 logAssert("ActionManager::addAction: the action is already running on this target");

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "FileUtils.h"
+#include "GLES.h"
+#include "GLProgram.h"
 #include "Image.h"
 #include "LayerColor.h"
 #include "Log.h"
@@ -545,4 +547,59 @@ TEST_F(DrawScene, EraserAndWindowBlendsInARenderTexture) {
     EXPECT_EQ(img->getData()[3], 0);                     // top row: window
     EXPECT_EQ(img->getData()[(3 * 4) * 4 + 1], 255);     // bottom row: green
     img->release();
+}
+
+TEST_F(DrawScene, ReadBackBufferFeedsAWritableTextureShownFlipped) {
+    // Capture a picture, hand the read-back buffer to a texture, change a
+    // texel, upload it again and show it flipped so texel (x, y) sits at layer
+    // point (x, y): the writable-texture round trip.
+    RenderTexture* rt = RenderTexture::create(4, 2);
+    rt->begin();
+    Sprite* pic = at(Sprite::create("halves.png"), 0, 0);
+    pic->setFlippedY(true);
+    rt->visitInto(pic);
+    rt->end();
+    Image* img = rt->newImage(true);
+    unsigned char* buf = img->takeData();
+    img->release();
+    ASSERT_NE(buf, nullptr);
+    auto* tex = new Texture2D();
+    ASSERT_TRUE(tex->initWithData(buf, Texture2D::PixelFormat::RGBA8888, 4, 2, Size(4, 2)));
+    // Texel (3, 0): blue, opaque; uploaded through the GL subset.
+    unsigned char* t30 = buf + (0 * 4 + 3) * 4;
+    t30[0] = 0, t30[1] = 0, t30[2] = 255, t30[3] = 255;
+    glBindTexture(GL_TEXTURE_2D, tex->getName());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 4, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, buf);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    Sprite* shown = at(Sprite::createWithTexture(tex), 0, 0);
+    shown->setBlendFunc(BlendFunc::ALPHA_PREMULTIPLIED);
+    shown->setFlippedY(true);
+    tex->release();
+    drawTree(shown, 4, 2);
+    // Layer point (3, 0) is the bottom-right pixel.
+    EXPECT_PX(px(3, 1), 0, 0, 255, 255, 0);
+    EXPECT_PX(px(2, 1), 0, 255, 0, 255, 0);
+    EXPECT_PX(px(0, 0), 255, 0, 0, 255, 0);
+    std::free(buf);  // the texture copied the texels; the buffer stays the caller's
+}
+
+TEST_F(DrawScene, HueProgramStateOnASpriteIsRetainedAndApplied) {
+    GLProgram* p = GLProgramCache::getInstance()->getGLProgram("hue_program");
+    if (!p) {
+        p = GLProgram::createWithByteArrays(ccPositionTextureColor_noMVP_vert,
+                                            "uniform mat3 u_hue; uniform float u_alpha;");
+        GLProgramCache::getInstance()->addGLProgram(p, "hue_program");
+    }
+    Sprite* s = at(Sprite::create("red4.png"), 0, 0);
+    s->setGLProgramState(GLProgramState::getOrCreateWithGLProgram(p));
+    // A permutation matrix: red goes to green (row vector times matrix).
+    static const float m[9] = {0, 1, 0, 0, 0, 1, 1, 0, 0};
+    s->getGLProgramState()->setUniformCallback(
+        "u_hue", [](GLProgram* prog, Uniform* u) { prog->setUniformLocationWithMatrix3fv(u->location, m, 1); });
+    s->getGLProgramState()->setUniformFloat("u_alpha", 1);
+    s->retain();
+    AutoreleasePool::getInstance().clear();  // the node keeps its state
+    drawTree(s, 4, 4);
+    EXPECT_PX(px(1, 1), 0, 255, 0, 255, 0);
+    s->release();
 }
