@@ -116,6 +116,7 @@ Atlas* Atlas::createFromString(const std::string& text, const std::string& dir, 
 
 bool Atlas::parse(const std::string& text, const std::string& dir, bool loadTextures, std::string* detail) {
     std::string_view all(text);
+    if (all.substr(0, 3) == "\xEF\xBB\xBF") all.remove_prefix(3);  // byte-order mark
     AtlasPage* page = nullptr;
     AtlasRegion* region = nullptr;
     size_t lineNo = 0;

@@ -539,6 +539,10 @@ SkeletonData* SkeletonJson::readSkeletonData(const char* json, size_t length) {
         _error = kReadError;
         return nullptr;
     }
+    if (length >= 3 && std::string_view(json, 3) == "\xEF\xBB\xBF") {  // byte-order mark
+        json += 3;
+        length -= 3;
+    }
     Reader reader(_atlas, _scale, &_error);
     SkeletonData* data = reader.read(json, length);
     if (!data && _error.empty()) _error = kReadError;

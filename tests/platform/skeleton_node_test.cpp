@@ -117,8 +117,8 @@ protected:
     }
     // Draws the node (placed at (10, 10)) into a 64 x 64 render texture and
     // returns its pixels (premultiplied ARGB, row 0 at the top).
-    std::vector<uint32_t> render(SkeletonAnimation* node) {
-        node->setPosition(10, 10);
+    std::vector<uint32_t> render(SkeletonAnimation* node, Vec2 at = Vec2(10, 10)) {
+        node->setPosition(at);
         RenderTexture* rt = RenderTexture::create(64, 64);
         rt->retain();
         rt->beginWithClear(0, 0, 0, 0);
@@ -325,6 +325,14 @@ TEST_F(SkeletonNode, DrawsRegionsWithSlotColoursIntoARenderTexture) {
     EXPECT_EQ(at(px, 18, 34), kRed);
     EXPECT_EQ(at(px, 18, 24), 0u);
     EXPECT_EQ(at(px, 40, 34), 0u);
+
+    // Mirrored (a horizontal scale of -1), as scenes show characters facing left.
+    node->setScaleX(-1);
+    std::vector<uint32_t> mirrored = render(node, Vec2(30, 10));
+    EXPECT_EQ(at(mirrored, 28, 14), kBlue);
+    EXPECT_EQ(at(mirrored, 17, 14), kGreen);
+    EXPECT_EQ(at(mirrored, 22, 34), kRed);
+    node->setScaleX(1);
 
     // Slot alpha by code, node opacity and node colour multiply in.
     node->findSlot("red")->getColor().a = 0.5f;

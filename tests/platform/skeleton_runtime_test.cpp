@@ -119,6 +119,19 @@ TEST_F(SkeletonRuntime, AtlasOldAndNewSpellingsGiveTheSameRegions) {
     EXPECT_TRUE(newA->getPages()[0]->pma);
 }
 
+TEST_F(SkeletonRuntime, ByteOrderMarkAndWindowsLineEndsAreAccepted) {
+    std::string atlas = "\xEF\xBB\xBFp.png\r\nsize: 8,8\r\nr\r\n  xy: 1, 2\r\n  size: 3, 4\r\n";
+    std::unique_ptr<Atlas> a(Atlas::createFromString(atlas, "", nullptr, false));
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->getPages()[0]->name, "p.png");
+    ASSERT_TRUE(a->findRegion("r"));
+    EXPECT_EQ(a->findRegion("r")->height, 4);
+    SkeletonJson reader(nullptr);
+    std::unique_ptr<SkeletonData> d(reader.readSkeletonData("\xEF\xBB\xBF{\"bones\": [{\"name\": \"root\"}]}"));
+    ASSERT_TRUE(d) << reader.getError();
+    EXPECT_TRUE(d->findBone("root"));
+}
+
 TEST_F(SkeletonRuntime, AtlasWithSeveralPagesAssignsRegionsToTheirPage) {
     std::string text = "a.png\nsize: 8,8\none\n  xy: 1, 2\n  size: 3, 4\n\nb.png\nsize: 16,16\ntwo\n  xy: 0, 0\n  size: 5, 5\n";
     std::unique_ptr<Atlas> a(Atlas::createFromString(text, "", nullptr, false));
