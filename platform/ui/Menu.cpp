@@ -38,8 +38,7 @@ Menu::~Menu() {
 }
 
 bool Menu::initWithArray(const std::vector<MenuItem*>& items) {
-    Node::init();
-    // Like a layer: the size of the window, centred, anchor ignored for position.
+    Layer::init();
     Size win = Director::getInstance()->getWinSize();
     setIgnoreAnchorPointForPosition(true);
     setAnchorPoint(Vec2::ANCHOR_MIDDLE);
@@ -70,7 +69,7 @@ void Menu::removeChild(Node* child, bool cleanup) {
         _state = State::WAITING;
         _trackedTouchId = -1;
     }
-    Node::removeChild(child, cleanup);
+    Layer::removeChild(child, cleanup);
 }
 
 MenuItem* Menu::getItemAt(const Vec2& worldPoint) {
@@ -143,7 +142,7 @@ void Menu::onExit() {
         _state = State::WAITING;
         _trackedTouchId = -1;
     }
-    Node::onExit();
+    Layer::onExit();
 }
 
 // ---- layout helpers ------------------------------------------------------------

@@ -2,12 +2,14 @@
 // swallowing one-by-one touch listener. A touch is claimed by the topmost
 // visible, enabled item under it; moving the finger reselects; lifting it
 // over an item runs that item's callback. One touch is tracked at a time.
+// Like a layer it spans the window and its position is its lower-left corner
+// (the window centre until placed).
 #pragma once
 
 #include <vector>
 
+#include "Layer.h"
 #include "MenuItem.h"
-#include "Node.h"
 
 namespace plat {
 
@@ -15,7 +17,7 @@ class Touch;
 class Event;
 class EventListenerTouchOneByOne;
 
-class Menu : public Node {
+class Menu : public Layer {
 public:
     enum class State { WAITING, TRACKING_TOUCH };
 

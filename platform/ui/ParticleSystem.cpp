@@ -470,9 +470,16 @@ void ParticleSystem::draw(Renderer* renderer, const AffineTransform& transform, 
     Size texSize = _texture->getContentSize();
     if (texSize.width <= 0 || texSize.height <= 0) return;
 
-    Vec2 current;
-    if (_positionType == PositionType::FREE) current = convertToWorldSpace(Vec2::ZERO);
-    else if (_positionType == PositionType::RELATIVE) current = _position;
+    // FREE: a particle keeps the world place it was emitted at, so its
+    // offset is the emitter's old world origin seen from the emitter now.
+    // RELATIVE: the same within the parent's space.
+    AffineTransform worldToNode;
+    Vec2 here;
+    if (_positionType == PositionType::FREE) {
+        worldToNode = getWorldToNodeTransform();
+        if (worldToNode.determinant() == 0 || !std::isfinite(worldToNode.determinant())) return;
+        here = worldToNode.apply(convertToWorldSpace(Vec2::ZERO));
+    }
     float opacity = _displayedOpacity / 255.0f;
 
     QuadCommand cmd;
@@ -487,7 +494,8 @@ void ParticleSystem::draw(Renderer* renderer, const AffineTransform& transform, 
         const Particle& p = _particles[static_cast<size_t>(i)];
         if (p.size <= 0) continue;
         Vec2 pos = p.pos;
-        if (_positionType != PositionType::GROUPED) pos = p.pos - (current - p.startPos);
+        if (_positionType == PositionType::FREE) pos = p.pos + (worldToNode.apply(p.startPos) - here);
+        else if (_positionType == PositionType::RELATIVE) pos = p.pos - (_position - p.startPos);
         float half = p.size / 2;
         float r = degreesToRadians(p.rotation);  // clockwise
         float c = std::cos(r), s = std::sin(r);

@@ -22,7 +22,11 @@ class MutationFuzzer {
 public:
     explicit MutationFuzzer(uint64_t seed) : _state(seed * 0x9E3779B97F4A7C15ull + 1) {}
 
-    void addSeed(Bytes b) { _pool.push_back(std::move(b)); }
+    // Seeds stay in the pool for the whole run; accepted inputs fill the rest.
+    void addSeed(Bytes b) {
+        _pool.push_back(std::move(b));
+        _seeds = _pool.size();
+    }
     void addToken(const std::string& t) { _tokens.push_back(bytesOf(t)); }
 
     // The target returns true when it accepted the input (it parsed).
@@ -47,7 +51,7 @@ public:
             if (ok) {
                 ++st.accepted;
                 if (_pool.size() < kMaxPool) _pool.push_back(std::move(input));
-                else _pool[1 + next() % (kMaxPool - 1)] = std::move(input);
+                else if (kMaxPool > _seeds) _pool[_seeds + next() % (kMaxPool - _seeds)] = std::move(input);
             }
         }
         st.poolSize = _pool.size();
@@ -61,7 +65,10 @@ public:
     }
 
     Bytes mutate() {
-        Bytes b = _pool.empty() ? Bytes() : _pool[next() % _pool.size()];
+        // A quarter of the time start again from a seed, so every kind of
+        // seed keeps being explored however the pool grows.
+        Bytes b;
+        if (!_pool.empty()) b = (_seeds && next() % 4 == 0) ? _pool[next() % _seeds] : _pool[next() % _pool.size()];
         int ops = 1 + static_cast<int>(next() % 6);
         for (int i = 0; i < ops; ++i) mutateOnce(b);
         if (b.size() > kMaxInput) b.resize(kMaxInput);
@@ -140,6 +147,7 @@ private:
     }
 
     uint64_t _state;
+    size_t _seeds = 0;
     std::vector<Bytes> _pool;
     std::vector<Bytes> _tokens;
 };

@@ -10,6 +10,10 @@
 
 #include "Image.h"
 #include "Log.h"
+#include "ParticleSystem.h"
+#include "Ref.h"
+#include "Renderer.h"
+#include "TextureCache.h"
 #include "MutationFuzzer.h"
 #include "PlistReader.h"
 
@@ -88,6 +92,67 @@ void fixPngCrcs(Bytes& b) {
     }
 }
 
+std::string base64Of(const Bytes& in) {
+    static const char* a = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    size_t i = 0;
+    for (; i + 2 < in.size(); i += 3) {
+        uint32_t v = (in[i] << 16) | (in[i + 1] << 8) | in[i + 2];
+        out += a[v >> 18];
+        out += a[(v >> 12) & 63];
+        out += a[(v >> 6) & 63];
+        out += a[v & 63];
+        if (i % 57 == 54) out += "\n";  // wrapped like exported files
+    }
+    if (i + 1 == in.size()) {
+        uint32_t v = in[i] << 16;
+        out += a[v >> 18];
+        out += a[(v >> 12) & 63];
+        out += "==";
+    } else if (i + 2 == in.size()) {
+        uint32_t v = (in[i] << 16) | (in[i + 1] << 8);
+        out += a[v >> 18];
+        out += a[(v >> 12) & 63];
+        out += a[(v >> 6) & 63];
+        out += '=';
+    }
+    return out;
+}
+
+Bytes gzipOf(const Bytes& in) {
+    z_stream zs{};
+    deflateInit2(&zs, 9, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+    Bytes out(deflateBound(&zs, in.size()) + 32);
+    zs.next_in = const_cast<Bytef*>(in.data());
+    zs.avail_in = static_cast<uInt>(in.size());
+    zs.next_out = out.data();
+    zs.avail_out = static_cast<uInt>(out.size());
+    deflate(&zs, Z_FINISH);
+    out.resize(zs.total_out);
+    deflateEnd(&zs);
+    return out;
+}
+
+std::string particleSeed(int emitterType, const std::string& texture) {
+    std::string keys =
+        "<key>maxParticles</key><integer>40</integer><key>duration</key><real>-1</real>"
+        "<key>particleLifespan</key><real>0.2</real><key>particleLifespanVariance</key><real>0.1</real>"
+        "<key>angle</key><real>90</real><key>angleVariance</key><real>45</real>"
+        "<key>speed</key><real>120</real><key>speedVariance</key><real>30</real>"
+        "<key>gravityx</key><real>0</real><key>gravityy</key><real>-300</real>"
+        "<key>radialAcceleration</key><real>10</real><key>tangentialAcceleration</key><real>-5</real>"
+        "<key>maxRadius</key><real>60</real><key>minRadius</key><real>5</real><key>rotatePerSecond</key><real>180</real>"
+        "<key>startParticleSize</key><real>12</real><key>finishParticleSize</key><real>-1</real>"
+        "<key>rotationStart</key><real>0</real><key>rotationEnd</key><real>360</real>"
+        "<key>startColorRed</key><real>1</real><key>startColorAlpha</key><real>1</real>"
+        "<key>startColorVarianceGreen</key><real>0.5</real><key>finishColorBlue</key><real>1</real>"
+        "<key>blendFuncSource</key><integer>770</integer><key>blendFuncDestination</key><integer>1</integer>"
+        "<key>sourcePositionx</key><real>32</real><key>sourcePositiony</key><real>32</real>"
+        "<key>sourcePositionVariancex</key><real>10</real><key>positionType</key><integer>0</integer>"
+        "<key>emitterType</key><integer>" + std::to_string(emitterType) + "</integer>" + texture;
+    return plistOf("<dict>" + keys + "</dict>");
+}
+
 class LoaderFuzz : public ::testing::Test {
 protected:
     void SetUp() override { setLogEcho(false); }
@@ -157,4 +222,43 @@ TEST_F(LoaderFuzz, PngLoaderSurvivesMutatedInput) {
                 (unsigned long long)decoded, st.poolSize);
     EXPECT_GT(st.runs, 100u);
     EXPECT_GE(decoded, 6u);
+}
+
+TEST_F(LoaderFuzz, ParticleLoaderSurvivesMutatedDefinitions) {
+    Bytes png = pngOf(4, 4, PNG_FORMAT_RGBA, 7);
+    MutationFuzzer f(3);
+    f.addSeed(fuzz::bytesOf(particleSeed(0, "")));
+    f.addSeed(fuzz::bytesOf(particleSeed(1, "<key>yCoordFlipped</key><integer>-1</integer>")));
+    f.addSeed(fuzz::bytesOf(particleSeed(
+        0, "<key>textureFileName</key><string>fz.png</string><key>textureImageData</key><string>" +
+               base64Of(gzipOf(png)) + "</string>")));
+    f.addSeed(fuzz::bytesOf(particleSeed(1, "<key>textureImageData</key><string>" + base64Of(png) + "</string>")));
+    addPlistTokens(f);
+    for (const char* t : {"<key>textureImageData</key>", "<key>maxParticles</key>", "<key>emitterType</key>",
+                          "<key>duration</key>", "<key>particleLifespan</key>", "H4sI", "iVBORw0KGgo", "===="})
+        f.addToken(t);
+    uint64_t textured = 0;
+    Renderer renderer;
+    auto st = f.run(
+        [&](const Bytes& in) {
+            PlistValue dict;
+            if (!PlistReader::parse(in.data(), in.size(), dict) || !dict.isDict()) return false;
+            // Each input decodes its own texture (no cached one by the same name).
+            TextureCache::getInstance()->removeAllTextures();
+            RefPtr<ParticleSystemQuad> ps = ParticleSystemQuad::create();
+            ps->initWithDictionary(dict, "");
+            if (ps->getTexture()) ++textured;
+            renderer.beginFrame(64, 64);
+            for (int i = 0; i < 6; ++i) ps->update(1.0f / 30);
+            ps->visit(&renderer, renderer.rootTransform(), 0);
+            renderer.endFrame();
+            AutoreleasePool::getInstance().clear();
+            return true;
+        },
+        MutationFuzzer::secondsPerTarget());
+    TextureCache::getInstance()->removeAllTextures();
+    std::printf("particles: %llu runs, %llu accepted, %llu textured, pool %zu\n", (unsigned long long)st.runs,
+                (unsigned long long)st.accepted, (unsigned long long)textured, st.poolSize);
+    EXPECT_GT(st.runs, 100u);
+    EXPECT_GT(textured, 1u);
 }

@@ -6,6 +6,7 @@
 #include "Label.h"
 #include "Log.h"
 #include "Ref.h"
+#include "Renderer.h"
 #include "Trace.h"
 
 using namespace plat;
@@ -142,4 +143,32 @@ TEST_F(Labels, SetStringAndColour) {
     // Broken UTF-8 is drawn as replacement marks, not read past its end.
     l->setString(std::string("ab\xe2\x82", 4));
     EXPECT_GT(l->getContentSize().width, 0);
+}
+
+TEST_F(Labels, DrawnInItsTextColour) {
+    RefPtr<Label> l = Label::createWithTTF("H", "Chunkfive.ttf", 40);
+    l->setTextColor(Color4B(255, 0, 0, 255));
+    l->setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
+    l->setPosition(Vec2(10, 10));
+    Renderer r;
+    r.beginFrame(100, 100);
+    l->visit(&r, r.rootTransform(), 0);
+    r.endFrame();
+    int red = 0, other = 0;
+    Size cs = l->getContentSize();
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 100; ++x) {
+            uint32_t p = r.framePixels()[static_cast<size_t>(y) * 100 + x];
+            int dy = 99 - y;  // design y
+            bool inside = x >= 10 && x < 10 + cs.width && dy >= 10 && dy < 10 + cs.height;
+            if (p == 0xffff0000u) {
+                ++red;
+                EXPECT_TRUE(inside) << x << "," << dy;
+            } else if (p != 0xff000000u) {
+                ++other;  // edges of the glyph: some red over black
+                EXPECT_EQ(p & 0x0000ffffu, 0u);
+            }
+        }
+    EXPECT_GT(red, 50);
+    EXPECT_GT(other, 0);
 }

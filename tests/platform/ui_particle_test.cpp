@@ -13,6 +13,7 @@
 #include "Node.h"
 #include "ParticleSystem.h"
 #include "Random.h"
+#include "Renderer.h"
 #include "Ref.h"
 #include "Texture2D.h"
 #include "TextureCache.h"
@@ -391,4 +392,73 @@ TEST_F(Particles, HostileNumbersAreContained) {
     EXPECT_EQ(ps->getTotalParticles(), ParticleSystem::kMaxParticles);
     run(ps, 0.1f);
     EXPECT_LE(ps->getParticleCount(), ParticleSystem::kMaxParticles);
+}
+
+namespace {
+
+// Draws `node` alone into a fresh frame and returns the pixel at a design point.
+struct Frame {
+    Renderer r;
+    void draw(Node* node, int w, int h) {
+        r.beginFrame(w, h);
+        node->visit(&r, r.rootTransform(), 0);
+        r.endFrame();
+    }
+    uint32_t at(int x, int y) const {  // design point, origin lower-left
+        return r.framePixels()[static_cast<size_t>(r.frameHeight() - 1 - y) * r.frameWidth() + x];
+    }
+};
+
+}  // namespace
+
+TEST_F(Particles, DrawnWhereThePositionTypeSays) {
+    write("dot.png", pngOf(4, 4, 0xffffffff));
+    auto def = baseDefinition();
+    def["textureFileName"] = "<string>dot.png</string>";
+    def["maxParticles"] = "<integer>1</integer>";
+    def["particleLifespan"] = "<real>0.01</real>";  // emitted at the first frame
+    def["finishParticleSize"] = "<real>-1</real>";
+    def["finishColorRed"] = "<real>1</real>";
+    def["finishColorAlpha"] = "<real>1</real>";
+    def["finishColorBlue"] = "<real>0</real>";
+    def["blendFuncSource"] = "<integer>1</integer>";
+    def["blendFuncDestination"] = "<integer>771</integer>";
+    struct Case {
+        ParticleSystem::PositionType type;
+        float parentScaleX;
+        int expectX, otherX;  // where the particle shows (and not) after the emitter moved from x 20 to x 40
+    } cases[] = {{ParticleSystem::PositionType::FREE, 1, 20, 40},
+                 {ParticleSystem::PositionType::RELATIVE, 1, 20, 40},
+                 {ParticleSystem::PositionType::GROUPED, 1, 40, 20},
+                 // Under a squeezed parent the emitted particle keeps its world place.
+                 {ParticleSystem::PositionType::FREE, 0.8f, 16, 32},
+                 {ParticleSystem::PositionType::GROUPED, 0.8f, 32, 16}};
+    for (const Case& c : cases) {
+        RefPtr<Node> root = Node::create();
+        root->setScaleX(c.parentScaleX);
+        RefPtr<ParticleSystemQuad> ps = load(def);
+        ASSERT_NE(ps->getTexture(), nullptr);
+        ps->setPositionType(c.type);
+        ps->setLife(100);  // live on once emitted
+        ps->setPosition(Vec2(20, 20));
+        root->addChild(ps);
+        ps->update(kFrame);
+        ASSERT_EQ(ps->getParticleCount(), 1);
+        ps->setPosition(Vec2(40, 20));
+        Frame f;
+        f.draw(root, 64, 64);
+        EXPECT_EQ(f.at(c.expectX, 20), 0xffff0000u) << int(c.type) << " " << c.parentScaleX;
+        EXPECT_EQ(f.at(c.otherX, 20), 0xff000000u) << int(c.type) << " " << c.parentScaleX;
+    }
+}
+
+TEST_F(Particles, InertAndUntexturedSystemsDrawNothing) {
+    auto def = baseDefinition();
+    RefPtr<ParticleSystemQuad> untextured = load(def);
+    run(untextured, 0.5f);
+    RefPtr<ParticleSystemQuad> inert = ParticleSystemQuad::create("absent.plist");
+    Frame f;
+    f.draw(untextured, 16, 16);
+    f.draw(inert, 16, 16);
+    EXPECT_EQ(f.r.drawnQuads(), 0u);
 }
