@@ -56,6 +56,9 @@
 #if __has_include("ActionInstant.h")
 #include "ActionInstant.h"
 #endif
+#if __has_include("ActionProgressTimer.h")
+#include "ActionProgressTimer.h"
+#endif
 #if __has_include("ActionEase.h")
 #include "ActionEase.h"
 #endif

@@ -8,9 +8,12 @@
 
 #include "ActionInstant.h"
 #include "ActionInterval.h"
+#include "ActionProgressTimer.h"
 #include "ActionManager.h"
 #include "Director.h"
 #include "Node.h"
+#include "ProgressTimer.h"
+#include "Sprite.h"
 
 using namespace plat;
 
@@ -293,6 +296,29 @@ TEST_F(IntervalActionsTest, RepeatForeverKeepsItsPhase) {
     EXPECT_NEAR(n->getPositionY(), 0, 0.05);
     tick(30);
     EXPECT_NEAR(n->getPositionY(), 8, 0.05);
+}
+
+TEST_F(IntervalActionsTest, ProgressActionsDriveAProgressTimer) {
+    ProgressTimer* bar = ProgressTimer::create(Sprite::create());
+    bar->retain();
+    bar->setPercentage(20);
+    // The cream fill: a delay, then the bar fills over 1 s from where it is.
+    run(bar, Sequence::create(DelayTime::create(0.5f), ProgressTo::create(1, 100), nullptr));
+    tick(31);
+    EXPECT_NEAR(bar->getPercentage(), 20.0f, 1e-3);
+    tick(30);
+    EXPECT_NEAR(bar->getPercentage(), 60.0f, 1e-3);
+    tick(30);
+    EXPECT_EQ(bar->getPercentage(), 100.0f);
+    run(bar, ProgressFromTo::create(0.5f, 100, 0));
+    tick(31);
+    EXPECT_EQ(bar->getPercentage(), 0.0f);
+    // On a node that is not a progress timer they do nothing.
+    Node* n = make();
+    run(n, ProgressTo::create(0.1f, 50));
+    tick(10);
+    EXPECT_EQ(n->getNumberOfRunningActions(), 0u);
+    bar->release();
 }
 
 TEST_F(IntervalActionsTest, ClonesRunLikeTheOriginal) {

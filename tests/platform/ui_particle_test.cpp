@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -461,4 +462,31 @@ TEST_F(Particles, InertAndUntexturedSystemsDrawNothing) {
     f.draw(untextured, 16, 16);
     f.draw(inert, 16, 16);
     EXPECT_EQ(f.r.drawnQuads(), 0u);
+}
+
+TEST_F(Particles, TheAssetPackBurstsLoadEmitAndFinish) {
+    const char* assets = std::getenv("MW_ASSETS");
+    if (!assets || !std::filesystem::exists(std::filesystem::path(assets) / "ZUV" / "ToolCompleteParticle.plist"))
+        GTEST_SKIP() << "no asset pack";
+    FileUtils::getInstance()->setSearchPaths({(std::filesystem::path(assets) / "ZUV").string()});
+    for (const char* name : {"ToolCompleteParticle.plist", "PhaseCompleteParticle.plist"}) {
+        RefPtr<Node> parent = Node::create();
+        RefPtr<ParticleSystemQuad> ps = ParticleSystemQuad::create(name);
+        EXPECT_FALSE(ps->isInert()) << name;
+        EXPECT_NE(ps->getTexture(), nullptr) << name;
+        parent->addChild(ps);
+        ps->setPosition(Vec2(64, 64));
+        ps->setAutoRemoveOnFinish(true);
+        ps->resetSystem();
+        run(ps, 0.2f);
+        EXPECT_GT(ps->getParticleCount(), 0) << name;
+        Frame f;
+        f.draw(parent, 128, 128);
+        EXPECT_GT(f.r.drawnQuads(), 0u) << name;
+        if (ps->getDuration() >= 0) {
+            run(ps, ps->getDuration() + ps->getLife() + ps->getLifeVar() + 0.5f);
+            EXPECT_EQ(ps->getParent(), nullptr) << name;
+        }
+    }
+    EXPECT_FALSE(traced("\"ev\":\"missing\""));
 }
