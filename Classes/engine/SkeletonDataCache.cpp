@@ -26,6 +26,7 @@ void SkeletonDataCache::launchReset() {
     // Only the numbers this cache can have written: one per slot.
     for (int i = kFirstNameKey; i < kFirstNameKey + kSlots - 1 && i < store->getIntegerForKey("SpineResetData"); ++i) {
         const std::string atlas = store->getStringForKey(std::to_string(i).c_str());
+        if (atlas.empty()) continue;
         store->setBoolForKey(flagKey(atlas).c_str(), false);
         store->flush();
     }

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "GameState.h"
@@ -58,6 +59,38 @@ struct Event {
     double t() const { return timeOf(line); }
     std::string operator[](const std::string& key) const { return field(line, key); }
 };
+
+// A small skeleton of the mother's shape written into `dir`: bones "root"
+// and "Tummy" (x 50, y 60, rotation 30, scale 1.2 x 0.8), the optional slots
+// the kit hides, and the animations "Pose2" (1.4 s), "Swim" (1 s), "Idle"
+// (2 s). Returns {json, atlas} as absolute paths.
+inline std::pair<std::string, std::string> writeSkeleton(const std::string& dir, const std::string& stem = "Mother") {
+    const std::string json = dir + "/" + stem + ".json";
+    const std::string atlas = dir + "/" + stem + ".atlas";
+    std::string slots;
+    for (const char* name : {"body", "Drop_Mom_1", "Drop_Mom_2", "Drop_Mom_3", "Drop_Mom_4", "Baby_Images/Drop_1",
+                             "Baby_Images/Drop_2", "Baby_Images/Drop_3", "Baby_Images/Heart", "Glass_1", "Glass_2",
+                             "Juice_Orange", "Straw_Long", "on tummy img 1", "uppart", "back-part", "cap", "Eyeball"}) {
+        if (!slots.empty()) slots += ",";
+        slots += std::string("{\"name\":\"") + name + "\",\"bone\":\"root\"}";
+    }
+    const std::string text =
+        "{\"skeleton\":{\"spine\":\"3.8.99\"},"
+        "\"bones\":[{\"name\":\"root\"},{\"name\":\"Tummy\",\"parent\":\"root\",\"x\":50,\"y\":60,"
+        "\"rotation\":30,\"scaleX\":1.2,\"scaleY\":0.8}],"
+        "\"slots\":[" + slots + "],"
+        "\"animations\":{"
+        "\"Pose2\":{\"bones\":{\"Tummy\":{\"rotate\":[{\"time\":0,\"angle\":0},{\"time\":1.4,\"angle\":0}]}}},"
+        "\"Swim\":{\"bones\":{\"Tummy\":{\"rotate\":[{\"time\":0,\"angle\":0},{\"time\":1,\"angle\":0}]}}},"
+        "\"Idle\":{\"bones\":{\"Tummy\":{\"rotate\":[{\"time\":0,\"angle\":0},{\"time\":2,\"angle\":0}]}}}"
+        "}}";
+    const std::string atlasText =
+        stem + ".png\nsize: 64,64\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: none\n"
+        "dot\n  rotate: false\n  xy: 0, 0\n  size: 8, 8\n  orig: 8, 8\n  offset: 0, 0\n  index: -1\n";
+    plat::FileUtils::getInstance()->writeStringToFile(text, json);
+    plat::FileUtils::getInstance()->writeStringToFile(atlasText, atlas);
+    return {json, atlas};
+}
 
 class ShellTest : public ::testing::Test {
 protected:
