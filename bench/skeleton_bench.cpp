@@ -163,6 +163,17 @@ void BM_NodeFromSharedData(benchmark::State& st) {
     shared();
     for (auto _ : st) makeShared();
 }
+// One frame of a playing node: advance the tracks, pose, world transforms.
+void BM_AnimateFrame(benchmark::State& st) {
+    setUp();
+    SkeletonAnimation* n = SkeletonAnimation::createWithData(shared().data, shared().atlas, false);
+    n->retain();
+    n->setAnimation(0, "anim3", true);
+    n->setAnimation(1, "anim7", true);
+    for (auto _ : st) n->update(1 / 60.0f);
+    n->release();
+}
+BENCHMARK(BM_AnimateFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_NodeCold)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_NodeColdWithPicture)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_NodeFromSharedData)->Unit(benchmark::kMicrosecond);

@@ -287,50 +287,45 @@ void Node::sortAllChildren() {
 
 // ---- children --------------------------------------------------------------
 
-void Node::addChild(Node* child) {
+namespace {
+// Whether `child` may become a child of `parent`; logs why not.
+bool canAdopt(const Node* parent, const Node* child) {
     if (!child) {
         logAssert("addChild: child must be non-null");
-        return;
+        return false;
     }
+    for (const Node* p = parent; p; p = p->getParent()) {
+        if (p == child) {
+            logAssert("addChild: a node cannot be added to itself or below itself");
+            return false;
+        }
+    }
+    if (child->getParent() == parent) {
+        logAssert("addChild: child already added");
+        return false;
+    }
+    return true;
+}
+}  // namespace
+
+void Node::addChild(Node* child) {
+    if (!canAdopt(this, child)) return;
     addChild(child, child->_localZOrder, child->_tag);
 }
 
 void Node::addChild(Node* child, int localZOrder) {
-    if (!child) {
-        logAssert("addChild: child must be non-null");
-        return;
-    }
+    if (!canAdopt(this, child)) return;
     addChild(child, localZOrder, child->_tag);
 }
 
 void Node::addChild(Node* child, int localZOrder, int tag) {
-    if (!child) {
-        logAssert("addChild: child must be non-null");
-        return;
-    }
+    if (!canAdopt(this, child)) return;
     child->_tag = tag;
     addChild(child, localZOrder, child->_name);
 }
 
 void Node::addChild(Node* child, int localZOrder, const std::string& name) {
-    if (!child) {
-        logAssert("addChild: child must be non-null");
-        return;
-    }
-    if (child == this) {
-        logAssert("addChild: a node cannot be its own child");
-        return;
-    }
-    for (const Node* p = this; p; p = p->_parent) {
-        if (p == child) {
-            logAssert("addChild: a node cannot be added below itself");
-            return;
-        }
-    }
-    if (child->_parent == this) {
-        logAssert("addChild: child already added");
-        return;
-    }
+    if (!canAdopt(this, child)) return;
     // Moving a node from another parent keeps it alive and keeps its actions,
     // timers and listeners.
     child->retain();

@@ -501,6 +501,10 @@ TEST_F(SkeletonRuntime, NonLoopingEntryEndsAndLeavesItsTrackEmptyWithItsLastPose
     EXPECT_NEAR(rig.bone("root").getX(), 10, kEps);  // held at the end
     rig.step(1);
     EXPECT_NEAR(rig.bone("root").getX(), 10, kEps);
+    // An entry pointer kept by game code past its end stays readable memory
+    // (entries are recycled by the state, never freed while it lives).
+    EXPECT_EQ(e->getNext(), nullptr);
+    (void)e->getTrackTime();
 }
 
 TEST_F(SkeletonRuntime, LoopingEntryWrapsAndStays) {
