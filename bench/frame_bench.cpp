@@ -1,7 +1,8 @@
 // Frame cost of the compositor on one core: a full-window background and 40
 // sprites under the game's 0.8 horizontal layer squeeze, with and without a
 // set of turned and scaled sprites on top. Reports milliseconds per frame and
-// the share of the 16.7 ms budget of 60 frames per second.
+// the share of the 16.7 ms budget of 60 frames per second. A third case adds a
+// particle-like burst of 150 small tinted, turned, additive quads.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -46,7 +47,7 @@ struct Scene {
     Node* root = nullptr;
     std::vector<Texture2D*> textures;
 
-    explicit Scene(bool turned) {
+    explicit Scene(bool turned, int particles = 0) {
         root = Node::create();
         root->retain();
         // The squeezed layer: 0.8 horizontally about the window centre.
@@ -78,6 +79,17 @@ struct Scene {
                 layer->addChild(s, 5);
             }
         }
+        // A burst: small tinted, turned quads blended additively.
+        for (int i = 0; i < particles; ++i) {
+            Sprite* p = Sprite::createWithTexture(textures[1]);
+            p->setPosition(200.0f + (i * 37) % 600, 200.0f + (i * 53) % 400);
+            p->setScale(0.25f + 0.01f * (i % 25));
+            p->setRotation(static_cast<float>(i * 13));
+            p->setColor(Color3B(255, static_cast<uint8_t>(100 + i % 150), 40));
+            p->setOpacity(static_cast<uint8_t>(120 + i % 120));
+            p->setBlendFunc(BlendFunc::ADDITIVE);
+            layer->addChild(p, 6);
+        }
     }
     ~Scene() {
         root->release();
@@ -86,8 +98,8 @@ struct Scene {
     }
 };
 
-void runFrames(benchmark::State& state, bool turned) {
-    Scene scene(turned);
+void runFrames(benchmark::State& state, bool turned, int particles = 0) {
+    Scene scene(turned, particles);
     Renderer renderer;
     for (auto _ : state) {
         renderer.beginFrame(1024, 768);
@@ -101,8 +113,11 @@ void runFrames(benchmark::State& state, bool turned) {
 void BM_SqueezedBackgroundAnd40Sprites(benchmark::State& state) { runFrames(state, false); }
 void BM_SqueezedWithTurnedAndScaledSprites(benchmark::State& state) { runFrames(state, true); }
 
+void BM_SqueezedWithTurnedSpritesAndABurstOf150(benchmark::State& state) { runFrames(state, true, 150); }
+
 BENCHMARK(BM_SqueezedBackgroundAnd40Sprites)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SqueezedWithTurnedAndScaledSprites)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SqueezedWithTurnedSpritesAndABurstOf150)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "PaintCapture.h"
 #include "SceneKit.h"
 
 using namespace plat;
@@ -18,32 +19,6 @@ namespace {
 
 const char* const kCompliments[7] = {"Good job.mp3",    "Great 2.mp3", "Supercool.mp3", "Very good .mp3",
                                      "Very pretty.mp3", "Wonderful.mp3", "Welldone.mp3"};
-
-// The touch's current and previous points in `node`'s space, both converted
-// the same way: view location to GL coordinates to node space.
-Vec2 toNode(Node* node, const Vec2& viewPoint) {
-    return node->convertToNodeSpace(Director::getInstance()->convertToGL(viewPoint));
-}
-
-// Reads a render texture back with row 0 at the bottom, so that texel (x, y)
-// is the colour at layer point (x, y), and hands the buffer to a writable
-// texture. Null when the read-back fails.
-CCTexture2DMutable* readBack(RenderTexture* target, int w, int h) {
-    Image* image = target->newImage(false);
-    if (!image) return nullptr;
-    CCTexture2DMutable* tex = nullptr;
-    if (image->getWidth() == w && image->getHeight() == h && image->getData()) {
-        void* data = image->takeData();
-        tex = new CCTexture2DMutable();
-        if (!tex->initWithData(data, Texture2D::PixelFormat::RGBA8888, w, h, Size(w, h))) {
-            std::free(data);
-            tex->release();
-            tex = nullptr;
-        }
-    }
-    image->release();
-    return tex;
-}
 
 }  // namespace
 
@@ -114,7 +89,7 @@ void CCSpriteFloodFill::createTexture(Sprite* sizeSource, const std::string& lin
             target->visitInto(lineArtSprite);
             target->end();
             Director::getInstance()->getRenderer()->render();
-            paintTexture = readBack(target, w, h);
+            paintTexture = captureToTexture(target, w, h);
         }
     }
     log("Texture_Content_X : %d", w);
@@ -180,7 +155,7 @@ void CCSpriteFloodFill::Change_Picture(const std::string& pictureFile, const std
         captureTarget->visitInto(pictureSprite);
         captureTarget->end();
         Director::getInstance()->getRenderer()->render();
-        picture = readBack(captureTarget, w, h);
+        picture = captureToTexture(captureTarget, w, h);
     }
     // Dark pixels (and the transparent surround) are lines, the rest areas;
     // no paint shows afterwards.
@@ -235,7 +210,7 @@ void CCSpriteFloodFill::fillFromPoint(const Vec2& worldPoint, const Color4B& col
 }
 
 bool CCSpriteFloodFill::onTouchesBegan(Touch* touch, Event*) {
-    touchPoint = toNode(this, touch->getLocationInView());
+    touchPoint = paintPointInNode(this, touch->getLocationInView());
     if (!isConfirmation) {
         previousPoint = touchPoint;
         strokeEnd = touchPoint;
@@ -244,14 +219,14 @@ bool CCSpriteFloodFill::onTouchesBegan(Touch* touch, Event*) {
 }
 
 void CCSpriteFloodFill::onTouchesMoved(Touch* touch, Event*) {
-    touchPoint = toNode(this, touch->getLocationInView());
+    touchPoint = paintPointInNode(this, touch->getLocationInView());
     if (isConfirmation) return;
-    previousPoint = toNode(this, touch->getPreviousLocationInView());
+    previousPoint = paintPointInNode(this, touch->getPreviousLocationInView());
     if (Selected_Section == 2 && enabledDrawing) paintStroke();
 }
 
 void CCSpriteFloodFill::onTouchesEnded(Touch* touch, Event*) {
-    touchPoint = toNode(this, touch->getLocationInView());
+    touchPoint = paintPointInNode(this, touch->getLocationInView());
     if (isConfirmation) return;
     SimpleAudioEngine::getInstance()->stopEffect(brushSoundId);
     if (Selected_Section == 2 && enabledDrawing) paintEndStamp();
@@ -313,7 +288,7 @@ void CCSpriteFloodFill::Get_BrushData() {
     brushTarget->end();
     Director::getInstance()->getRenderer()->render();
     brushSprite->setVisible(false);
-    CCTexture2DMutable* capture = readBack(brushTarget, static_cast<int>(s.width), sh);
+    CCTexture2DMutable* capture = captureToTexture(brushTarget, static_cast<int>(s.width), sh);
     for (int x = 0; x < sw; ++x) {
         brushColumnLast += 1;
         brushColumnCount[x] = -1;

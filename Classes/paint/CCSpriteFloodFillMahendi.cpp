@@ -3,19 +3,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "PaintCapture.h"
 #include "SceneKit.h"
 
 using namespace plat;
 
 __attribute__((weak)) bool move_Itme_Face = false;
-
-namespace {
-
-Vec2 toNode(Node* node, const Vec2& viewPoint) {
-    return node->convertToNodeSpace(Director::getInstance()->convertToGL(viewPoint));
-}
-
-}  // namespace
 
 CCSpriteFloodFillMahendi* CCSpriteFloodFillMahendi::create() {
     auto* s = new (std::nothrow) CCSpriteFloodFillMahendi();
@@ -136,19 +129,10 @@ void CCSpriteFloodFillMahendi::Change_Texture(const std::string& designFile, con
     Director::getInstance()->getRenderer()->render();
     if (running) running->setScaleY(sceneScaleY);
 
-    Image* image = captureTarget->newImage(false);
-    if (image && image->getWidth() == w && image->getHeight() == h && image->getData()) {
-        void* data = image->takeData();
-        auto* design = new CCTexture2DMutable();
-        if (design->initWithData(data, Texture2D::PixelFormat::RGBA8888, w, h, Size(w, h))) {
-            const uint8_t* p = static_cast<const uint8_t*>(design->getTexData());
-            std::memcpy(pattern.data(), p, static_cast<size_t>(w) * h * 4);
-        } else {
-            std::free(data);
-        }
+    if (CCTexture2DMutable* design = captureToTexture(captureTarget, w, h)) {
+        std::memcpy(pattern.data(), design->getTexData(), static_cast<size_t>(w) * h * 4);
         design->release();
     }
-    if (image) image->release();
     captureTarget->setVisible(false);
     designSprite->setVisible(false);
 }
@@ -161,7 +145,7 @@ void CCSpriteFloodFillMahendi::ClearTexture() {
 }
 
 bool CCSpriteFloodFillMahendi::onTouchesBegan(Touch* touch, Event*) {
-    touchPoint = toNode(this, touch->getLocationInView());
+    touchPoint = paintPointInNode(this, touch->getLocationInView());
     if (touchAllowed) {
         previousPoint = touchPoint;
         strokeEnd = touchPoint;
@@ -170,8 +154,8 @@ bool CCSpriteFloodFillMahendi::onTouchesBegan(Touch* touch, Event*) {
 }
 
 void CCSpriteFloodFillMahendi::onTouchesMoved(Touch* touch, Event*) {
-    touchPoint = toNode(this, touch->getLocationInView());
-    previousPoint = toNode(this, touch->getPreviousLocationInView());
+    touchPoint = paintPointInNode(this, touch->getLocationInView());
+    previousPoint = paintPointInNode(this, touch->getPreviousLocationInView());
     if (!(move_Itme_Face && touchAllowed)) return;
     strokeEnd = touchPoint;
     float d = previousPoint.distance(strokeEnd);
@@ -199,6 +183,6 @@ void CCSpriteFloodFillMahendi::onTouchesMoved(Touch* touch, Event*) {
 }
 
 void CCSpriteFloodFillMahendi::onTouchesEnded(Touch* touch, Event*) {
-    touchPoint = toNode(this, touch->getLocationInView());
+    touchPoint = paintPointInNode(this, touch->getLocationInView());
     SimpleAudioEngine::getInstance()->stopEffect(brushSoundId);
 }

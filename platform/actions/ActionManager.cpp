@@ -141,6 +141,16 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
         logAssert("ActionManager::addAction: action and target must not be null");
         return;
     }
+    if (Node* other = action->getOriginalTarget(); other && other != target) {
+        if (Element* oe = _impl->find(other)) {
+            for (const Entry& en : oe->actions) {
+                if (en.action == action) {
+                    logAssert("ActionManager::addAction: the action is running on another node; run a clone");
+                    return;
+                }
+            }
+        }
+    }
     Element* e = _impl->find(target);
     if (!e) {
         e = new Element;

@@ -262,10 +262,52 @@ inline bool rowSpan(const double px[4], const double py[4], int y, int bx0, int 
     return *i1 > *i0;
 }
 
-// Premultiplied OVER of a turned, bilinear-sampled region, at an opacity.
-// `M` maps target pixels to region texels; texels clamp at the region's edge.
-void drawTurnedOver(Target& t, const uint32_t* region, int stride, int rw, int rh, const Affine& M,
-                    const Affine& T, double w, double h, const int box[4], uint8_t op) {
+// Blend modes the span loop computes exactly (per channel, alpha alike).
+enum class SpanBlend {
+    PremulOver,    // ONE, ONE_MINUS_SRC_ALPHA
+    StraightOver,  // SRC_ALPHA, ONE_MINUS_SRC_ALPHA
+    AddAlpha,      // SRC_ALPHA, ONE
+    Add,           // ONE, ONE
+    Erase,         // ZERO, ONE_MINUS_SRC_ALPHA
+    Window,        // ZERO, ONE_MINUS_SRC_COLOR
+    Replace,       // ONE, ZERO
+};
+
+bool spanBlendFor(const BlendFunc& bf, SpanBlend* out) {
+    struct Entry {
+        uint32_t src, dst;
+        SpanBlend mode;
+    } table[] = {
+        {GL_ONE, GL_ONE_MINUS_SRC_ALPHA, SpanBlend::PremulOver},
+        {GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, SpanBlend::StraightOver},
+        {GL_SRC_ALPHA, GL_ONE, SpanBlend::AddAlpha},
+        {GL_ONE, GL_ONE, SpanBlend::Add},
+        {GL_ZERO, GL_ONE_MINUS_SRC_ALPHA, SpanBlend::Erase},
+        {GL_ZERO, GL_ONE_MINUS_SRC_COLOR, SpanBlend::Window},
+        {GL_ONE, GL_ZERO, SpanBlend::Replace},
+    };
+    for (auto& e : table)
+        if (bf.src == e.src && bf.dst == e.dst) {
+            *out = e.mode;
+            return true;
+        }
+    return false;
+}
+
+// x / 255, rounded, for 16-bit lanes holding products of two bytes.
+inline __m128i div255(__m128i x) {
+    x = _mm_add_epi16(x, _mm_set1_epi16(128));
+    return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+}
+
+// Draws a quad's texels span by span: bilinear (or nearest) samples clamped
+// at the region's edge, times the vertex colour `vc` (per channel, 0..256, in
+// b g r a order), blended as `mode`. `M` maps target pixels to region texels.
+// Axis-aligned quads fill their whole box; turned quads the pixels whose
+// centres lie inside (hard edges, as a GPU draws them).
+template <SpanBlend mode, bool nearest, bool plainColour>
+void spanLoop(Target& t, const uint32_t* region, int stride, int rw, int rh, const Affine& M, const Affine& T,
+              double w, double h, const int box[4], bool aligned, const uint16_t vc[4]) {
     double px[4], py[4];
     T.apply(0, 0, &px[0], &py[0]);
     T.apply(w, 0, &px[1], &py[1]);
@@ -274,12 +316,12 @@ void drawTurnedOver(Target& t, const uint32_t* region, int stride, int rw, int r
     const int64_t one = 1 << 16;
     const int64_t du = static_cast<int64_t>(std::llround(M.a * one)), dv = static_cast<int64_t>(std::llround(M.b * one));
     const int64_t maxU = static_cast<int64_t>(rw - 1) * one, maxV = static_cast<int64_t>(rh - 1) * one;
-    const uint32_t opw = op + (op >> 7);  // 0..256
-    const __m128i zero = _mm_setzero_si128(), w256 = _mm_set1_epi16(256), c128 = _mm_set1_epi16(128);
-    const __m128i opv = _mm_set1_epi16(static_cast<short>(opw));
+    const __m128i zero = _mm_setzero_si128(), w256 = _mm_set1_epi16(256), c255 = _mm_set1_epi16(255);
+    const __m128i vcv = _mm_set_epi16(0, 0, 0, 0, static_cast<short>(vc[3]), static_cast<short>(vc[2]),
+                                      static_cast<short>(vc[1]), static_cast<short>(vc[0]));
     for (int y = box[1]; y < box[3]; ++y) {
-        int i0, i1;
-        if (!rowSpan(px, py, y, box[0], box[2], &i0, &i1)) continue;
+        int i0 = box[0], i1 = box[2];
+        if (!aligned && !rowSpan(px, py, y, box[0], box[2], &i0, &i1)) continue;
         double u0, v0;
         M.apply(i0 + 0.5, y + 0.5, &u0, &v0);
         // Sample positions relative to texel centres, in 16.16.
@@ -287,38 +329,95 @@ void drawTurnedOver(Target& t, const uint32_t* region, int stride, int rw, int r
         int64_t v = static_cast<int64_t>(std::llround((v0 - 0.5) * one));
         uint32_t* row = t.pixels + static_cast<size_t>(y) * t.w;
         for (int x = i0; x < i1; ++x, u += du, v += dv) {
-            int64_t cu = std::clamp<int64_t>(u, 0, maxU), cv = std::clamp<int64_t>(v, 0, maxV);
-            int xa = static_cast<int>(cu >> 16), ya = static_cast<int>(cv >> 16);
-            int xb = std::min(xa + 1, rw - 1), yb = std::min(ya + 1, rh - 1);
-            uint32_t wx = static_cast<uint32_t>((cu >> 8) & 0xff), wy = static_cast<uint32_t>((cv >> 8) & 0xff);
-            const uint32_t* r0 = region + static_cast<size_t>(ya) * stride;
-            const uint32_t* r1 = region + static_cast<size_t>(yb) * stride;
-            // 16-bit lanes: top row (p00, p10) and bottom row (p01, p11).
-            __m128i top = _mm_unpacklo_epi8(_mm_set_epi32(0, 0, static_cast<int>(r0[xb]), static_cast<int>(r0[xa])), zero);
-            __m128i bot = _mm_unpacklo_epi8(_mm_set_epi32(0, 0, static_cast<int>(r1[xb]), static_cast<int>(r1[xa])), zero);
-            __m128i wyv = _mm_set1_epi16(static_cast<short>(wy));
-            __m128i col = _mm_srli_epi16(
-                _mm_add_epi16(_mm_mullo_epi16(top, _mm_sub_epi16(w256, wyv)), _mm_mullo_epi16(bot, wyv)), 8);
-            __m128i wxv = _mm_set_epi16(static_cast<short>(wx), static_cast<short>(wx), static_cast<short>(wx),
-                                        static_cast<short>(wx), static_cast<short>(256 - wx),
-                                        static_cast<short>(256 - wx), static_cast<short>(256 - wx),
-                                        static_cast<short>(256 - wx));
-            __m128i m = _mm_mullo_epi16(col, wxv);
-            __m128i src = _mm_srli_epi16(_mm_add_epi16(m, _mm_srli_si128(m, 8)), 8);  // lanes 0..3: b g r a
-            if (opw != 256) src = _mm_srli_epi16(_mm_mullo_epi16(src, opv), 8);
-            uint32_t sa = static_cast<uint32_t>(_mm_extract_epi16(src, 3));
-            if (sa == 0) {
-                if (_mm_movemask_epi8(_mm_cmpeq_epi16(src, zero)) == 0xffff) continue;
-            } else if (sa == 255) {
-                row[x] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(src, zero)));
-                continue;
+            __m128i src;
+            if constexpr (nearest) {
+                int64_t cu = std::clamp<int64_t>(u + one / 2, 0, maxU + one - 1);
+                int64_t cv = std::clamp<int64_t>(v + one / 2, 0, maxV + one - 1);
+                uint32_t texel = region[static_cast<size_t>(cv >> 16) * stride + (cu >> 16)];
+                src = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(texel)), zero);
+            } else {
+                int64_t cu = std::clamp<int64_t>(u, 0, maxU), cv = std::clamp<int64_t>(v, 0, maxV);
+                int xa = static_cast<int>(cu >> 16), ya = static_cast<int>(cv >> 16);
+                int xb = std::min(xa + 1, rw - 1), yb = std::min(ya + 1, rh - 1);
+                short wx = static_cast<short>((cu >> 8) & 0xff), wy = static_cast<short>((cv >> 8) & 0xff);
+                const uint32_t* r0 = region + static_cast<size_t>(ya) * stride;
+                const uint32_t* r1 = region + static_cast<size_t>(yb) * stride;
+                // 16-bit lanes: top row (left, right) and bottom row.
+                __m128i top = _mm_unpacklo_epi8(_mm_set_epi32(0, 0, static_cast<int>(r0[xb]), static_cast<int>(r0[xa])), zero);
+                __m128i bot = _mm_unpacklo_epi8(_mm_set_epi32(0, 0, static_cast<int>(r1[xb]), static_cast<int>(r1[xa])), zero);
+                __m128i wyv = _mm_set1_epi16(wy);
+                __m128i col = _mm_srli_epi16(
+                    _mm_add_epi16(_mm_mullo_epi16(top, _mm_sub_epi16(w256, wyv)), _mm_mullo_epi16(bot, wyv)), 8);
+                short iw = static_cast<short>(256 - wx);
+                __m128i m = _mm_mullo_epi16(col, _mm_set_epi16(wx, wx, wx, wx, iw, iw, iw, iw));
+                src = _mm_srli_epi16(_mm_add_epi16(m, _mm_srli_si128(m, 8)), 8);  // lanes 0..3: b g r a
             }
-            // dst * (255 - sa) / 255, rounded, plus the source; packed with saturation.
-            __m128i dst = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(row[x])), zero);
-            __m128i prod = _mm_add_epi16(_mm_mullo_epi16(dst, _mm_set1_epi16(static_cast<short>(255 - sa))), c128);
-            prod = _mm_srli_epi16(_mm_add_epi16(prod, _mm_srli_epi16(prod, 8)), 8);
-            row[x] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_add_epi16(prod, src), zero)));
+            if constexpr (!plainColour) src = _mm_srli_epi16(_mm_mullo_epi16(src, vcv), 8);
+            else (void)vcv;
+            short sa = static_cast<short>(_mm_extract_epi16(src, 3));
+            __m128i out;
+            if constexpr (mode == SpanBlend::PremulOver) {
+                if (sa == 255) {
+                    row[x] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(src, zero)));
+                    continue;
+                }
+                if (sa == 0 && _mm_movemask_epi8(_mm_cmpeq_epi16(src, zero)) == 0xffff) continue;
+                __m128i dst = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(row[x])), zero);
+                out = _mm_add_epi16(src, div255(_mm_mullo_epi16(dst, _mm_set1_epi16(static_cast<short>(255 - sa)))));
+            } else if constexpr (mode == SpanBlend::StraightOver) {
+                if (sa == 0) continue;
+                __m128i dst = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(row[x])), zero);
+                __m128i k = _mm_set1_epi16(sa);
+                out = _mm_add_epi16(div255(_mm_mullo_epi16(src, k)), div255(_mm_mullo_epi16(dst, _mm_sub_epi16(c255, k))));
+            } else if constexpr (mode == SpanBlend::AddAlpha) {
+                if (sa == 0) continue;
+                __m128i dst = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(row[x])), zero);
+                out = _mm_add_epi16(dst, div255(_mm_mullo_epi16(src, _mm_set1_epi16(sa))));
+            } else if constexpr (mode == SpanBlend::Add) {
+                __m128i dst = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(row[x])), zero);
+                out = _mm_add_epi16(dst, src);
+            } else if constexpr (mode == SpanBlend::Erase) {
+                if (sa == 0) continue;
+                __m128i dst = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(row[x])), zero);
+                out = div255(_mm_mullo_epi16(dst, _mm_set1_epi16(static_cast<short>(255 - sa))));
+            } else if constexpr (mode == SpanBlend::Window) {
+                __m128i dst = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(row[x])), zero);
+                out = div255(_mm_mullo_epi16(dst, _mm_sub_epi16(c255, src)));
+            } else {
+                out = src;
+            }
+            row[x] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(out, zero)));
         }
+    }
+}
+
+template <SpanBlend mode>
+void spanDispatch(Target& t, const uint32_t* region, int stride, int rw, int rh, const Affine& M, const Affine& T,
+                  double w, double h, const int box[4], bool aligned, bool nearest, const uint16_t vc[4]) {
+    bool plain = vc[0] == 256 && vc[1] == 256 && vc[2] == 256 && vc[3] == 256;
+    if (nearest) {
+        if (plain) spanLoop<mode, true, true>(t, region, stride, rw, rh, M, T, w, h, box, aligned, vc);
+        else spanLoop<mode, true, false>(t, region, stride, rw, rh, M, T, w, h, box, aligned, vc);
+    } else {
+        if (plain) spanLoop<mode, false, true>(t, region, stride, rw, rh, M, T, w, h, box, aligned, vc);
+        else spanLoop<mode, false, false>(t, region, stride, rw, rh, M, T, w, h, box, aligned, vc);
+    }
+}
+
+void drawSpans(Target& t, const uint32_t* region, int stride, int rw, int rh, const Affine& M, const Affine& T,
+               double w, double h, const int box[4], bool aligned, bool nearest, const uint16_t vc[4],
+               SpanBlend mode) {
+    switch (mode) {
+#define PLAT_SPAN_CASE(m) \
+    case SpanBlend::m: return spanDispatch<SpanBlend::m>(t, region, stride, rw, rh, M, T, w, h, box, aligned, nearest, vc);
+        PLAT_SPAN_CASE(PremulOver)
+        PLAT_SPAN_CASE(StraightOver)
+        PLAT_SPAN_CASE(AddAlpha)
+        PLAT_SPAN_CASE(Add)
+        PLAT_SPAN_CASE(Erase)
+        PLAT_SPAN_CASE(Window)
+        PLAT_SPAN_CASE(Replace)
+#undef PLAT_SPAN_CASE
     }
 }
 
@@ -498,14 +597,21 @@ void Renderer::Impl::composite(Target& t, pixman_image_t* dst, const QuadCommand
     // Nothing to draw: a fully transparent fragment changes nothing under these blends.
     if (op == 0 && !isHue && bf.dst != GL_ZERO && (premul || bf.src == GL_SRC_ALPHA || bf.src == GL_ZERO)) return;
 
-    // Turned quads blended over: our own span loop (bilinear, clamped at the
-    // region's edge, hard outline), much cheaper than a general composite.
-    if (fast && !aligned && pop == PIXMAN_OP_OVER && !tex->isAliased()) {
-        const uint32_t* texels = view == View::Premul ? tex->premultipliedPixels() : tex->pixels();
-        if (texels) {
-            drawTurnedOver(t, texels + static_cast<size_t>(ry0) * texW + rx0, texW, regionW, regionH, M, T, w, h,
-                           box, op);
-        }
+    // Everything pixman cannot do in one exact step (turned quads, tints,
+    // the blends it has no operator for) goes through the span loop when the
+    // blend is one it knows; only programs and rare blends take the float path.
+    SpanBlend spanMode;
+    bool spannable = !isHue && spanBlendFor(bf, &spanMode);
+    if (spannable && !(fast && aligned)) {
+        const uint32_t* texels = tex->pixels();
+        float o = op / 255.f;
+        auto lane = [](float v) { return static_cast<uint16_t>(std::lround(clamp01(v) * 256.f)); };
+        uint16_t vc[4];
+        float tint[3] = {col.b / 255.f, col.g / 255.f, col.r / 255.f};
+        for (int i = 0; i < 3; ++i) vc[i] = lane(premul ? tint[i] * o : tint[i]);
+        vc[3] = lane(o);
+        drawSpans(t, texels + static_cast<size_t>(ry0) * texW + rx0, texW, regionW, regionH, M, T, w, h, box,
+                  aligned, unscaled || tex->isAliased(), vc, spanMode);
         return;
     }
 

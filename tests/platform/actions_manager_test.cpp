@@ -277,6 +277,19 @@ TEST_F(ActionManagerTest, RemoveSelfWithoutCleanupKeepsOtherActions) {
     EXPECT_EQ(child->getPosition(), Vec2(10, 0));
 }
 
+TEST_F(ActionManagerTest, NodeReleasedByItsOwnCallbackLivesUntilItsStepEnds) {
+    bool destroyed = false;
+    Tracked* n = Tracked::create(&destroyed);
+    n->retain();
+    AutoreleasePool::getInstance().clear();  // ours is the only reference
+    run(n, Sequence::create(CallFunc::create([&] { n->release(); }), Place::create(Vec2(3, 4)),
+                            MoveBy::create(0.5f, Vec2(1, 0)), nullptr));
+    run(n, ScaleTo::create(0.5f, 2));
+    tick();
+    EXPECT_TRUE(destroyed);
+    tick(3);
+}
+
 TEST_F(ActionManagerTest, ActionsMayKillOtherTargetsWhileStepping) {
     Node* a = make();
     bool bGone = false, cGone = false;
@@ -393,6 +406,85 @@ TEST_F(ActionManagerTest, NullAndDuplicateActionsAreRefused) {
     run(n, d);
     run(n, d);
     EXPECT_EQ(n->getNumberOfRunningActions(), 1u);
+    // The same action on a second node would be stepped twice a frame.
+    Node* m = make();
+    run(m, d);
+    EXPECT_EQ(m->getNumberOfRunningActions(), 0u);
+    // Once it is over, it may run elsewhere.
+    tick(70);
+    run(m, d);
+    EXPECT_EQ(m->getNumberOfRunningActions(), 1u);
+}
+
+// Callbacks that add, stop, remove and release at random while the manager
+// steps: run under the address sanitizer, any dangling use shows up.
+TEST_F(ActionManagerTest, RandomChurnFromCallbacksIsSafe) {
+    uint32_t seed = 12345;
+    auto rnd = [&seed](uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    Node* root = make();
+    std::vector<Node*> pool;  // each holds one reference of ours, or null once released
+    // Half of the nodes have a parent; the others die the moment we let go.
+    for (int i = 0; i < 40; ++i) {
+        Node* n = Node::create();
+        n->retain();
+        if (i % 2) root->addChild(n);
+        pool.push_back(n);
+    }
+    AutoreleasePool::getInstance().clear();
+    std::function<FiniteTimeAction*(int)> randomAction = [&](int depth) -> FiniteTimeAction* {
+        switch (rnd(depth > 2 ? 6 : 9)) {
+            case 0: return MoveBy::create(0.05f * rnd(5), Vec2(1, 1));
+            case 1: return ScaleTo::create(0.05f * rnd(5), 1.5f);
+            case 2: return DelayTime::create(0.05f * rnd(3));
+            case 3: return CallFunc::create([&] {
+                Node* t = pool[rnd(pool.size())];
+                if (t) t->stopAllActions();
+            });
+            case 4: return CallFunc::create([&] {
+                size_t i = rnd(pool.size());
+                if (pool[i]) {
+                    pool[i]->removeFromParent();
+                    pool[i]->release();
+                    pool[i] = nullptr;
+                }
+            });
+            case 5: return CallFunc::create([&] {
+                Node* t = pool[rnd(pool.size())];
+                if (t) am()->addAction(randomAction(3), t, false);
+            });
+            case 6: return Sequence::create(randomAction(depth + 1), randomAction(depth + 1), randomAction(depth + 1),
+                                            nullptr);
+            case 7: return Spawn::create(randomAction(depth + 1), randomAction(depth + 1), nullptr);
+            default: return Repeat::create(randomAction(depth + 1), 1 + rnd(3));
+        }
+    };
+    for (int frame = 0; frame < 400; ++frame) {
+        for (int k = 0; k < 5; ++k) {
+            Node* t = pool[rnd(pool.size())];
+            if (t) am()->addAction(randomAction(0), t, false);
+        }
+        if (frame % 7 == 0) {
+            Node* t = pool[rnd(pool.size())];
+            if (t) am()->addAction(RemoveSelf::create(rnd(2) == 0), t, false);
+        }
+        if (frame % 50 == 0) {
+            size_t i = rnd(pool.size());
+            if (!pool[i]) {
+                pool[i] = Node::create();
+                pool[i]->retain();
+                if (i % 2) root->addChild(pool[i]);
+            }
+        }
+        AutoreleasePool::getInstance().clear();
+        tick();
+    }
+    for (Node*& n : pool) {
+        if (n) n->release();
+        n = nullptr;
+    }
 }
 
 // A zero-length custom interval action is updated exactly once, at t = 1,
