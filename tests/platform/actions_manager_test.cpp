@@ -266,6 +266,22 @@ TEST_F(ActionManagerTest, RemoveSelfMidSequenceLetsTheFollowingStepsRunThatFrame
     tick(5);
 }
 
+TEST_F(ActionManagerTest, RemoveSelfInsideNestedActions) {
+    Node* parent = make();
+    Node* a = make();
+    Node* b = make();
+    parent->addChild(a);
+    parent->addChild(b);
+    // Nested sequences: the rest of the inner and then of the outer run.
+    run(a, Sequence::create(Sequence::create(note(&log, "a1"), RemoveSelf::create(), note(&log, "a2"), nullptr),
+                            note(&log, "a3"), DelayTime::create(1), note(&log, "a4"), nullptr));
+    // A repeat ends its current cycle and starts no other.
+    run(b, Repeat::create(Sequence::create(note(&log, "b1"), RemoveSelf::create(), note(&log, "b2"), nullptr), 3));
+    tick(100);
+    EXPECT_EQ(log, (std::vector<std::string>{"a1", "a2", "a3", "b1", "b2"}));
+    EXPECT_EQ(parent->getChildrenCount(), 0u);
+}
+
 TEST_F(ActionManagerTest, RemoveSelfWithoutCleanupKeepsOtherActions) {
     Node* parent = make();
     Node* child = make();
