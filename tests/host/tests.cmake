@@ -8,6 +8,9 @@ if(Java_FOUND)
     ${CMAKE_SOURCE_DIR}/proj.android-studio/app/jni/main.cpp
     ${MW_HOST_DIR}/host_probe.cpp)
   target_link_libraries(maplewhisk_jni PRIVATE game plat)
+  # The start file refers to the game's start hook weakly, which does not
+  # pull it out of the game's archive: ask for it by its (mangled) name.
+  target_link_options(maplewhisk_jni PRIVATE "LINKER:--undefined=_Z12appStartHookv")
 
   file(GLOB_RECURSE MW_HOST_JAVA CONFIGURE_DEPENDS ${MW_HOST_DIR}/java/*.java)
   set(MW_HOST_CLASSES ${CMAKE_CURRENT_BINARY_DIR}/host_classes)
