@@ -121,6 +121,8 @@ TEST_F(SimulatorTest, FailuresToRunExitNonZero) {
         {"wait 1\n", "--bogus", "unknown option '--bogus'"},
         {"shot /proc/no/such/dir/x.png\n", "", "run.txt:1: shot"},
         {"host NoSuchEntryPoint 1\n", "", "run.txt:1: host"},
+        {"wait 0.1\nlevel 13\n", "", "run.txt:2: level: there is no level 13"},
+        {"level -1\n", "", "run.txt:1: level: there is no level -1"},
     };
     for (const auto& c : cases) {
         EXPECT_NE(run(c.script, c.extra), 0) << c.script;
@@ -220,6 +222,13 @@ TEST_F(SimulatorTest, HostCommandCallsTheGamesEntryPoints) {
     bool obb = false;
     for (auto& l : events("store")) obb |= l.find("\"key\":\"isObbLoaded\",\"value\":true") != std::string::npos;
     EXPECT_TRUE(obb);
+
+    // `level N` opens the level through the level table's iris.
+    ASSERT_EQ(run("wait 1\nlevel 3\nwait 1\n", "", "level"), 0) << output("level");
+    auto scenes = events("scene", "level");
+    ASSERT_GE(scenes.size(), 2u);
+    EXPECT_NE(scenes[scenes.size() - 2].find("\"name\":\"TransitionRoundFade\""), std::string::npos);
+    EXPECT_EQ(scenes.back().find("MainScreen"), std::string::npos) << scenes.back();
 }
 
 }  // namespace
