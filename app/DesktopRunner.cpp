@@ -130,12 +130,15 @@ std::string defaultData() {
 
 // The host mounts the expansion folder: through the game's entry point when
 // it has one, else straight onto the search path.
-void mount(const std::string& dir) {
+void mount(const std::string& dirIn) {
+    std::error_code ec;
+    std::string dir = fs::absolute(dirIn, ec).string();
+    Trace::get().event("input").str("kind", "mount").str("dir", dir);
     if (HostEntryPoints::has("getMountFilePath")) {
         HostEntryPoints::call("getMountFilePath", dir);
         return;
     }
-    FileUtils::getInstance()->setSearchPaths({dir + "/ZUV"});
+    FileUtils::getInstance()->addSearchPath(dir + "/ZUV", true);
     log("desktop: mounted %s/ZUV", dir.c_str());
 }
 
@@ -296,6 +299,11 @@ int runDesktop(const DesktopOptions& o) {
     director->setOpenGLView(view);
     director->setDrawEveryFrame(true);
 
+    // The files that ship with the app itself sit at the top of the pack; the
+    // mount below puts the expansion folder in front of them.
+    std::string assets = fs::absolute(o.assets.empty() ? defaultAssets() : o.assets, ec).string();
+    FileUtils::getInstance()->setDefaultResourceRootPath(assets);
+
     if (appStartHook)
         appStartHook();
     else
@@ -305,7 +313,6 @@ int runDesktop(const DesktopOptions& o) {
         std::fprintf(stderr, "maplewhisk: the game did not start\n");
         return 1;
     }
-    std::string assets = o.assets.empty() ? defaultAssets() : o.assets;
     mount(assets);
 
     using Clock = std::chrono::steady_clock;
