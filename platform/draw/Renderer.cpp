@@ -649,8 +649,37 @@ void Renderer::Impl::composite(Target& t, pixman_image_t* dst, const QuadCommand
             }
             rows[15] = hueAlpha;
         }
+        bool nearest = unscaled || tex->isAliased();
+        if (aligned && !nearest) {
+            // Scaled but not turned: pixman's bilinear scaler samples the
+            // box first (much faster than sampling texel by texel here).
+            pixman_image_t* raw = tex->rawImage();
+            if (!raw) return;
+            pixman_image_t* src = subImage(raw, rx0, ry0, regionW, regionH);
+            pixman_f_transform_t ft;
+            ft.m[0][0] = M.a; ft.m[0][1] = M.c; ft.m[0][2] = M.tx;
+            ft.m[1][0] = M.b; ft.m[1][1] = M.d; ft.m[1][2] = M.ty;
+            ft.m[2][0] = 0;   ft.m[2][1] = 0;   ft.m[2][2] = 1;
+            pixman_transform_t pt;
+            bool ok = pixman_transform_from_pixman_f_transform(&pt, &ft);
+            if (ok) {
+                pixman_image_set_transform(src, &pt);
+                pixman_image_set_filter(src, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+                pixman_image_set_repeat(src, PIXMAN_REPEAT_PAD);
+                scratch.resize(static_cast<size_t>(bw) * bh);
+                pixman_image_t* tmp = pixman_image_create_bits(PIXMAN_a8r8g8b8, bw, bh, scratch.data(), bw * 4);
+                pixman_image_composite32(PIXMAN_OP_SRC, src, nullptr, tmp, box[0], box[1], 0, 0, 0, 0, bw, bh);
+                pixman_image_unref(tmp);
+            }
+            pixman_image_unref(src);
+            if (!ok) return;
+            Affine toScratch{1, 0, 0, 1, -static_cast<double>(box[0]), -static_cast<double>(box[1])};
+            drawSpans(t, scratch.data(), bw, bw, bh, toScratch, T, w, h, box, true, true, vc, spanMode,
+                      isHue ? rows : nullptr);
+            return;
+        }
         drawSpans(t, texels + static_cast<size_t>(ry0) * texW + rx0, texW, regionW, regionH, M, T, w, h, box,
-                  aligned, unscaled || tex->isAliased(), vc, spanMode, isHue ? rows : nullptr);
+                  aligned, nearest, vc, spanMode, isHue ? rows : nullptr);
         return;
     }
 
