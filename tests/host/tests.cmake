@@ -45,3 +45,6 @@ endif()
 
 # The bridge's desktop host and the entry-point registry, without a JVM.
 mw_add_gtest(${CMAKE_CURRENT_LIST_DIR}/bridge_test.cpp "plat")
+
+# The game started as the Android host starts it, on the headless audio backend.
+mw_add_gtest(${CMAKE_CURRENT_LIST_DIR}/lifecycle_test.cpp "game;plat")
