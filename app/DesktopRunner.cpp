@@ -21,17 +21,39 @@
 #include "Log.h"
 #include "Random.h"
 #include "Renderer.h"
+#include "Scene.h"
 #include "Script.h"
 #include "SdlAudioBackend.h"
 #include "SimpleAudioEngine.h"
 #include "Trace.h"
+#include "TreeDump.h"
 #include "UserDefault.h"
 
 // The game's start file defines the start hook; a build without the game
 // still opens the window (and says so).
 #pragma weak appStartHook
+// The game's development shortcut behind `level N` (see Simulator.cpp).
+bool appOpenLevel(int level) __attribute__((weak));
 
 using namespace plat;
+
+const char* desktopUsage() {
+    return "usage: maplewhisk [--assets DIR] [--data DIR] [--trace FILE] [--seed N] [--size WxH]\n"
+           "                  [--script FILE] [--screenshot FILE] [--seconds S] [--multitouch] [--no-mount]\n"
+           "  (without --headless) the game in a window at 60 frames per second\n"
+           "  --assets DIR       the folder the host mounts (default: $MW_ASSETS, else the assets folder\n"
+           "                     beside the program)\n"
+           "  --data DIR         the writable folder and settings store (default: ~/.local/share/maplewhisk)\n"
+           "  --trace FILE       write the JSON-lines trace there\n"
+           "  --seed N           seed of the random source\n"
+           "  --size WxH         window size (default 1024x768)\n"
+           "  --script FILE      play a script (the simulator's commands) in real time, then quit\n"
+           "  --screenshot FILE  save the window as PNG when the script ends or on quit\n"
+           "  --seconds S        quit after S seconds\n"
+           "  --multitouch       deliver several fingers from the start\n"
+           "  --no-mount         do not mount the assets folder at start\n"
+           "  --headless ...     the simulator instead (see maplewhisk --headless --help)\n";
+}
 
 bool parseDesktopArgs(int argc, char** argv, DesktopOptions& o, std::string& error) {
     for (int i = 1; i < argc; ++i) {
@@ -84,6 +106,10 @@ bool parseDesktopArgs(int argc, char** argv, DesktopOptions& o, std::string& err
             }
         } else if (a == "--multitouch") {
             o.multitouch = true;
+        } else if (a == "--no-mount") {
+            o.mount = false;
+        } else if (a == "--help" || a == "-h") {
+            o.help = true;
         } else {
             error = "unknown option " + a;
             return false;
@@ -96,8 +122,12 @@ int runDesktop(int argc, char** argv) {
     DesktopOptions o;
     std::string error;
     if (!parseDesktopArgs(argc, argv, o, error)) {
-        std::fprintf(stderr, "maplewhisk: %s\n", error.c_str());
+        std::fprintf(stderr, "maplewhisk: %s\n%s", error.c_str(), desktopUsage());
         return 2;
+    }
+    if (o.help) {
+        std::fputs(desktopUsage(), stdout);
+        return 0;
     }
     return runDesktop(o);
 }
@@ -130,19 +160,22 @@ std::string defaultData() {
 
 // The host mounts the expansion folder: through the game's entry point when
 // it has one, else straight onto the search path.
-void mount(const std::string& dir) {
+void mount(const std::string& dirIn) {
+    std::error_code ec;
+    std::string dir = fs::absolute(dirIn, ec).string();
+    Trace::get().event("input").str("kind", "mount").str("dir", dir);
     if (HostEntryPoints::has("getMountFilePath")) {
         HostEntryPoints::call("getMountFilePath", dir);
         return;
     }
-    FileUtils::getInstance()->setSearchPaths({dir + "/ZUV"});
+    FileUtils::getInstance()->addSearchPath(dir + "/ZUV", true);
     log("desktop: mounted %s/ZUV", dir.c_str());
 }
 
 // One step of a script, as the window plays it: input goes in as window
 // events, waits are real frames.
 struct Step {
-    enum Kind { Advance, Touch, Key, Focus, Mount, Host, Shot, Unsupported } kind = Advance;
+    enum Kind { Advance, Touch, Key, Focus, Mount, Host, Shot, Level, Tree } kind = Advance;
     int frames = 0;       // Advance
     int touch = 0;        // Touch: 0 down, 1 move, 2 up
     int finger = 0;
@@ -232,11 +265,18 @@ std::deque<Step> expand(const std::vector<sim::ScriptCommand>& cmds) {
                 out.push_back(s);
                 break;
             }
-            default: {
-                Step s = step(Step::Unsupported);
-                s.text = sim::commandName(c.kind);
+            case K::Level: {
+                Step s = step(Step::Level);
+                s.frames = c.count;
                 s.line = c.line;
                 out.push_back(s);
+                break;
+            }
+            case K::Tree: {
+                Step s = step(Step::Tree);
+                s.text = c.text;
+                out.push_back(s);
+                break;
             }
         }
     }
@@ -296,6 +336,11 @@ int runDesktop(const DesktopOptions& o) {
     director->setOpenGLView(view);
     director->setDrawEveryFrame(true);
 
+    // The files that ship with the app itself sit at the top of the pack; the
+    // mount below puts the expansion folder in front of them.
+    std::string assetsDir = fs::absolute(o.assets.empty() ? defaultAssets() : o.assets, ec).string();
+    FileUtils::getInstance()->setDefaultResourceRootPath(assetsDir);
+
     if (appStartHook)
         appStartHook();
     else
@@ -305,8 +350,7 @@ int runDesktop(const DesktopOptions& o) {
         std::fprintf(stderr, "maplewhisk: the game did not start\n");
         return 1;
     }
-    std::string assets = o.assets.empty() ? defaultAssets() : o.assets;
-    mount(assets);
+    if (o.mount) mount(assetsDir);
 
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
@@ -334,9 +378,16 @@ int runDesktop(const DesktopOptions& o) {
                 case Step::Mount: mount(s.text); break;
                 case Step::Host: HostEntryPoints::call(s.text, s.arg); break;
                 case Step::Shot: shotNow = s.text; break;
-                case Step::Unsupported:
-                    log("desktop: %s (line %d) is a simulator command; skipped in the window", s.text.c_str(), s.line);
+                case Step::Level:
+                    if (!appOpenLevel || !appOpenLevel(s.frames))
+                        log("desktop: script line %d: there is no level %d", s.line, s.frames);
                     break;
+                case Step::Tree: {
+                    std::ofstream out(s.text, std::ios::binary | std::ios::trunc);
+                    out << sim::dumpNodeTree(director->getRunningScene());
+                    if (!out) log("desktop: cannot write the tree to %s", s.text.c_str());
+                    break;
+                }
             }
             if (!shotNow.empty()) break;  // taken after this frame's drawing
         }

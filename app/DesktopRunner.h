@@ -9,10 +9,12 @@
 //   --trace FILE       write the trace there
 //   --seed N           random seed
 //   --size WxH         window size in pixels (default 1024x768)
-//   --script FILE      scripted input (see DesktopScript.h), then quit
+//   --script FILE      a script in the simulator's language (Script.h) played
+//                      in real time: input goes in as window events; then quit
 //   --screenshot FILE  PNG of the window when the script ends (or on quit)
 //   --seconds S        quit after S seconds of real time
 //   --multitouch       start with several fingers delivered
+//   --no-mount         do not mount the asset folder at start
 #pragma once
 
 #include <cstdint>
@@ -30,7 +32,11 @@ struct DesktopOptions {
     int height = 768;
     double seconds = 0;  // 0: until the window is closed
     bool multitouch = false;
+    bool mount = true;
+    bool help = false;
 };
+
+const char* desktopUsage();
 
 // Parses the options above (unknown ones are an error, `error` says which).
 bool parseDesktopArgs(int argc, char** argv, DesktopOptions& options, std::string& error);

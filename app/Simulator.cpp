@@ -28,12 +28,6 @@
 #define MW_HAVE_ENTRY_POINTS 1
 #endif
 
-// The development shortcut behind `level N`, defined by the game next to its
-// level table: sets RunningPhase = level and opens it through the table;
-// false when the index is not a level. A weak reference: null while the game
-// has no level table.
-bool appOpenLevel(int level) __attribute__((weak));
-
 namespace sim {
 
 namespace fs = std::filesystem;
@@ -41,6 +35,8 @@ using namespace plat;
 using Kind = ScriptCommand::Kind;
 
 namespace {
+
+constexpr int kLevelCount = 13;
 
 std::string absolute(const std::string& p) {
     std::error_code ec;
@@ -271,9 +267,18 @@ private:
                 return failAt(c, "this build has no host entry points");
 #endif
             case Kind::Level:
-                if (!appOpenLevel) return failAt(c, "not available: this build has no level table");
-                if (!appOpenLevel(c.count)) return failAt(c, "there is no level " + std::to_string(c.count));
-                return true;
+                // The development shortcut is the native entry point "level"
+                // that the game registers next to its level table: it sets
+                // RunningPhase and opens the level through the table.
+                if (c.count < 0 || c.count >= kLevelCount)
+                    return failAt(c, "there is no level " + std::to_string(c.count) + " (0 to 12)");
+#ifdef MW_HAVE_ENTRY_POINTS
+                if (HostEntryPoints::has("level")) {
+                    HostEntryPoints::call("level", std::to_string(c.count));
+                    return true;
+                }
+#endif
+                return failAt(c, "not available: this build has no level table");
             case Kind::Shot: {
                 std::string path = absolute(c.text);
                 Director* d = Director::getInstance();

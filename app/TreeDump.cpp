@@ -9,10 +9,24 @@
 #include "Sprite.h"
 #define MW_TREE_SPRITES 1
 #endif
+#if __has_include("SkeletonAnimation.h")
+#include "SkeletonAnimation.h"
+#define MW_TREE_SKELETONS 1
+#endif
+#if __has_include("Label.h")
+#include "Label.h"
+#define MW_TREE_LABELS 1
+#endif
+#if __has_include("ParticleSystem.h")
+#include "ParticleSystem.h"
+#define MW_TREE_PARTICLES 1
+#endif
 
 namespace sim {
 
 namespace {
+
+constexpr int kDumpedTracks = 4;
 
 std::string number(double v) {
     if (!std::isfinite(v)) return "null";
@@ -41,6 +55,29 @@ void dump(const plat::Node* n, int depth, std::string& out) {
     out += in + "\"z\": " + std::to_string(n->getLocalZOrder()) + ",\n";
 #ifdef MW_TREE_SPRITES
     if (auto* s = dynamic_cast<const plat::Sprite*>(n)) out += in + "\"texture\": " + plat::Trace::quote(s->getFileName()) + ",\n";
+#endif
+#ifdef MW_TREE_SKELETONS
+    // Skeletons: the file and the animation now on each of the first tracks
+    // ("" for an empty track).
+    if (auto* k = dynamic_cast<const plat::SkeletonAnimation*>(n)) {
+        out += in + "\"skeleton\": " + plat::Trace::quote(k->getJsonFile()) + ",\n";
+        std::vector<std::string> names;
+        for (int track = 0; track < kDumpedTracks; ++track) {
+            auto* e = k->getCurrent(track);
+            names.push_back(e && e->getAnimation() ? e->getAnimation()->getName() : "");
+        }
+        while (!names.empty() && names.back().empty()) names.pop_back();
+        out += in + "\"animations\": [";
+        for (size_t i = 0; i < names.size(); ++i) out += (i ? "," : "") + plat::Trace::quote(names[i]);
+        out += "],\n";
+    }
+#endif
+#ifdef MW_TREE_LABELS
+    if (auto* l = dynamic_cast<const plat::Label*>(n)) out += in + "\"text\": " + plat::Trace::quote(l->getString()) + ",\n";
+#endif
+#ifdef MW_TREE_PARTICLES
+    if (auto* p = dynamic_cast<const plat::ParticleSystem*>(n))
+        out += in + "\"particles\": " + plat::Trace::quote(p->getFileName()) + ",\n";
 #endif
     const auto& children = n->getChildren();
     if (children.empty()) {

@@ -2,12 +2,14 @@
 // sprites under the game's 0.8 horizontal layer squeeze, with and without a
 // set of turned and scaled sprites on top. Reports milliseconds per frame and
 // the share of the 16.7 ms budget of 60 frames per second. A third case adds a
-// particle-like burst of 150 small tinted, turned, additive quads.
+// particle-like burst of 150 small tinted, turned, additive quads; a fourth
+// four 300 x 400 pictures drawn with the hue program.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <vector>
 
+#include "GLProgram.h"
 #include "Node.h"
 #include "Renderer.h"
 #include "Sprite.h"
@@ -47,7 +49,7 @@ struct Scene {
     Node* root = nullptr;
     std::vector<Texture2D*> textures;
 
-    explicit Scene(bool turned, int particles = 0) {
+    explicit Scene(bool turned, int particles = 0, int hued = 0) {
         root = Node::create();
         root->retain();
         // The squeezed layer: 0.8 horizontally about the window centre.
@@ -79,6 +81,25 @@ struct Scene {
                 layer->addChild(s, 5);
             }
         }
+        // Hue-shifted pictures (the dress-up's tintable parts).
+        if (hued > 0) {
+            GLProgram* p = GLProgramCache::getInstance()->getGLProgram("hue_program");
+            if (!p) {
+                p = GLProgram::createWithByteArrays(ccPositionTextureColor_noMVP_vert, "uniform mat3 u_hue;");
+                GLProgramCache::getInstance()->addGLProgram(p, "hue_program");
+            }
+            textures.push_back(makeTexture(300, 400, true, 200));
+            for (int i = 0; i < hued; ++i) {
+                Sprite* s = Sprite::createWithTexture(textures.back());
+                s->setPosition(200.0f + i * 200.0f, 384.0f);
+                GLProgramState* st = GLProgramState::create(p);
+                static const float m[9] = {0.2f, 0.7f, 0.1f, 0.1f, 0.2f, 0.7f, 0.7f, 0.1f, 0.2f};
+                st->setUniformMat3("u_hue", m);
+                st->setUniformFloat("u_alpha", 1);
+                s->setGLProgramState(st);
+                layer->addChild(s, 7);
+            }
+        }
         // A burst: small tinted, turned quads blended additively.
         for (int i = 0; i < particles; ++i) {
             Sprite* p = Sprite::createWithTexture(textures[1]);
@@ -98,8 +119,8 @@ struct Scene {
     }
 };
 
-void runFrames(benchmark::State& state, bool turned, int particles = 0) {
-    Scene scene(turned, particles);
+void runFrames(benchmark::State& state, bool turned, int particles = 0, int hued = 0) {
+    Scene scene(turned, particles, hued);
     Renderer renderer;
     for (auto _ : state) {
         renderer.beginFrame(1024, 768);
@@ -114,10 +135,12 @@ void BM_SqueezedBackgroundAnd40Sprites(benchmark::State& state) { runFrames(stat
 void BM_SqueezedWithTurnedAndScaledSprites(benchmark::State& state) { runFrames(state, true); }
 
 void BM_SqueezedWithTurnedSpritesAndABurstOf150(benchmark::State& state) { runFrames(state, true, 150); }
+void BM_SqueezedWithFourHueSprites(benchmark::State& state) { runFrames(state, false, 0, 4); }
 
 BENCHMARK(BM_SqueezedBackgroundAnd40Sprites)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SqueezedWithTurnedAndScaledSprites)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SqueezedWithTurnedSpritesAndABurstOf150)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SqueezedWithFourHueSprites)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

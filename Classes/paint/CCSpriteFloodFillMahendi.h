@@ -34,6 +34,7 @@ public:
     // Written by the scene at any time.
     bool touchAllowed = true;
     plat::Vec2 brushOffset;
+    plat::Vec2 pos_Brush_move() const { return brushOffset; }
 
     CCTexture2DMutable* getPaintTexture() const { return paintTexture; }
     const RevealCanvas& getPattern() const { return pattern; }

@@ -65,16 +65,18 @@ const char* LevelTableSceneName(int level) {
     return (level < 0 || level >= kLevelCount) ? "" : kLevels[level].name;
 }
 
+bool appOpenLevel(int level) {
+    if (level < 0 || level >= kLevelCount) return false;
+    RunningPhase = level;
+    return LevelTableRedirect(level);
+}
+
 void RegisterLevelEntryPoint() {
     HostEntryPoints::registerEntry("level", [](const std::string& arg) {
         char* end = nullptr;
         errno = 0;
         const long n = std::strtol(arg.c_str(), &end, 10);
-        if (end == arg.c_str() || errno != 0 || n < 0 || n >= kLevelCount) {
+        if (end == arg.c_str() || *end != '\0' || errno != 0 || !appOpenLevel(static_cast<int>(n)))
             plat::log("level: no level %s", arg.c_str());
-            return;
-        }
-        RunningPhase = static_cast<int>(n);
-        LevelTableRedirect(RunningPhase);
     });
 }

@@ -16,5 +16,8 @@ float LevelTableIrisDuration(int level);
 // Name of the first scene class of a level ("" outside the table).
 const char* LevelTableSceneName(int level);
 
-// The simulator's development shortcut: "level" entry point, arg = N.
+// The simulator's development shortcut `level N`: RunningPhase = N and the
+// level table opens level N; false (and nothing changes) outside 0 to 12.
+bool appOpenLevel(int level);
+// The same as the host entry point "level" (arg = N).
 void RegisterLevelEntryPoint();

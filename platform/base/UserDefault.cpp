@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <signal.h>
 #include <unistd.h>
 
 #include "FileUtils.h"
@@ -181,20 +182,21 @@ std::string UserDefault::getFilePath() {
 
 // A writer killed between creating its temporary file and the rename leaves
 // the temporary behind; the store itself is intact. Remove such leftovers of
-// other processes when the store is first read.
+// processes that are gone when the store is first read (a live process, e.g.
+// a second program on the same folder, keeps its own).
 static void removeStaleTemporaries(const std::string& path) {
     namespace fs = std::filesystem;
     size_t slash = path.find_last_of('/');
     std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
     std::string prefix = path.substr(slash == std::string::npos ? 0 : slash + 1) + ".tmp.";
-    std::string own = prefix + std::to_string(::getpid()) + ".";
     std::error_code ec;
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
         std::string name = it->path().filename().string();
-        if (name.compare(0, prefix.size(), prefix) == 0 && name.compare(0, own.size(), own) != 0) {
-            std::error_code rm;
-            fs::remove(it->path(), rm);
-        }
+        if (name.compare(0, prefix.size(), prefix) != 0) continue;
+        long pid = std::strtol(name.c_str() + prefix.size(), nullptr, 10);
+        if (pid > 0 && (pid == ::getpid() || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM)) continue;
+        std::error_code rm;
+        fs::remove(it->path(), rm);
     }
 }
 

@@ -35,6 +35,16 @@ void sinCosDegrees(float degrees, float* s, float* c) {
     *s = std::sin(rad);
     *c = std::cos(rad);
 }
+// The inverse of a node transform. A singular (scale 0) or nearly singular
+// transform maps every point far outside any box instead of giving
+// infinities or NaN.
+AffineTransform safeInverse(const AffineTransform& t) {
+    AffineTransform inv = t.inverse();
+    if (std::isfinite(inv.a) && std::isfinite(inv.b) && std::isfinite(inv.c) && std::isfinite(inv.d) &&
+        std::isfinite(inv.tx) && std::isfinite(inv.ty))
+        return inv;
+    return AffineTransform{0, 0, 0, 0, 1e30f, 1e30f};
+}
 }  // namespace
 
 Node::Node() { _orderOfArrival = ++s_globalOrderOfArrival; }
@@ -159,7 +169,7 @@ const AffineTransform& Node::getNodeToParentTransform() const {
     return _transform;
 }
 
-AffineTransform Node::getParentToNodeTransform() const { return getNodeToParentTransform().inverse(); }
+AffineTransform Node::getParentToNodeTransform() const { return safeInverse(getNodeToParentTransform()); }
 
 AffineTransform Node::getNodeToWorldTransform() const {
     AffineTransform t = getNodeToParentTransform();
@@ -167,7 +177,7 @@ AffineTransform Node::getNodeToWorldTransform() const {
     return t;
 }
 
-AffineTransform Node::getWorldToNodeTransform() const { return getNodeToWorldTransform().inverse(); }
+AffineTransform Node::getWorldToNodeTransform() const { return safeInverse(getNodeToWorldTransform()); }
 
 Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const {
     return getWorldToNodeTransform().apply(worldPoint);

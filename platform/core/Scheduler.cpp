@@ -21,7 +21,6 @@ struct Scheduler::Timer {
     double elapsed = -1;
     unsigned int timesExecuted = 0;
     bool cancelled = false;
-    uint64_t addedInPass = 0;  // added while that update pass ran: not stepped in it
 
     bool exhausted() const { return !runForever && timesExecuted > repeat; }
     bool pending() const { return !cancelled && !exhausted(); }
@@ -49,10 +48,7 @@ Scheduler::Timer* Scheduler::findTimer(const void* target, SEL_SCHEDULE sel, con
     return nullptr;
 }
 
-void Scheduler::addTimer(std::shared_ptr<Timer> t) {
-    t->addedInPass = _updating ? _pass : 0;
-    _timers.push_back(std::move(t));
-}
+void Scheduler::addTimer(std::shared_ptr<Timer> t) { _timers.push_back(std::move(t)); }
 
 void Scheduler::schedule(SEL_SCHEDULE selector, Ref* target, float interval, unsigned int repeat, float delay,
                          bool paused) {
@@ -283,10 +279,12 @@ void Scheduler::update(float dt) {
             u->callback(dt);
     }
 
-    std::vector<std::shared_ptr<Timer>> timers = _timers;
-    for (auto& tp : timers) {
+    // Timers added by callbacks of this pass are visited too: their first
+    // step only starts them, so they count from the next frame on.
+    for (size_t i = 0; i < _timers.size(); ++i) {
+        std::shared_ptr<Timer> tp = _timers[i];  // the vector may grow during callbacks
         Timer* t = tp.get();
-        if (t->cancelled || t->addedInPass == pass || isTargetPaused(t->target)) continue;
+        if (t->cancelled || isTargetPaused(t->target)) continue;
         auto trigger = [this, t](float arg) {
             if (t->selector)
                 (static_cast<Ref*>(t->target)->*(t->selector))(arg);

@@ -6,16 +6,25 @@
 
 #include "Application.h"
 #include "EventListener.h"
+#include "Types.h"
 #include "GLView.h"
 #include "Image.h"
 #include "Log.h"
 #include "Renderer.h"
+#include "Trace.h"
 
 namespace plat {
 
 namespace {
 // Finger ids of scripted touches (an SDL touch device of our own).
 constexpr SDL_TouchID kScriptTouch = 0x4D57;
+
+// Input is traced as the simulator traces it: design units, origin lower left.
+void traceTouch(GLView* view, const char* kind, int id, float x, float y) {
+    Vec2 d = view->viewToDesign(Vec2(x, y));
+    Trace::get().event("input").str("kind", kind).num("x", double(d.x)).num("y", double(d.y)).integer("id", id);
+}
+void traceInput(const char* kind) { Trace::get().event("input").str("kind", kind); }
 }
 
 DesktopWindow::~DesktopWindow() { close(); }
@@ -102,11 +111,17 @@ void DesktopWindow::handle(const SDL_Event& e, GLView* view, Application* app, b
                     break;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                 case SDL_WINDOWEVENT_MINIMIZED:
-                    if (app) app->enterBackground();
+                    if (app && !app->isInBackground()) {
+                        traceInput("background");
+                        app->enterBackground();
+                    }
                     break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
                 case SDL_WINDOWEVENT_RESTORED:
-                    if (app) app->enterForeground();
+                    if (app && app->isInBackground()) {
+                        traceInput("foreground");
+                        app->enterForeground();
+                    }
                     break;
                 default: break;
             }
@@ -114,15 +129,18 @@ void DesktopWindow::handle(const SDL_Event& e, GLView* view, Application* app, b
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !view) break;
             _mouseDown = true;
+            traceTouch(view, "down", 0, float(e.button.x), float(e.button.y));
             view->queueTouchBegin(0, float(e.button.x), float(e.button.y));
             break;
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID || !_mouseDown || !view) break;
+            traceTouch(view, "move", 0, float(e.motion.x), float(e.motion.y));
             view->queueTouchMove(0, float(e.motion.x), float(e.motion.y));
             break;
         case SDL_MOUSEBUTTONUP:
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !_mouseDown || !view) break;
             _mouseDown = false;
+            traceTouch(view, "up", 0, float(e.button.x), float(e.button.y));
             view->queueTouchEnd(0, float(e.button.x), float(e.button.y));
             break;
         case SDL_FINGERDOWN:
@@ -133,14 +151,20 @@ void DesktopWindow::handle(const SDL_Event& e, GLView* view, Application* app, b
             float x = e.tfinger.x * float(_width), y = e.tfinger.y * float(_height);
             int64_t key = int64_t(e.tfinger.touchId) * 1000003 + int64_t(e.tfinger.fingerId);
             if (e.type == SDL_FINGERDOWN) {
-                view->queueTouchBegin(fingerId(key, true), x, y);
+                int id = fingerId(key, true);
+                traceTouch(view, "down", id, x, y);
+                view->queueTouchBegin(id, x, y);
             } else if (e.type == SDL_FINGERMOTION) {
                 int id = fingerId(key, false);
-                if (id > 0) view->queueTouchMove(id, x, y);
+                if (id <= 0) break;
+                traceTouch(view, "move", id, x, y);
+                view->queueTouchMove(id, x, y);
             } else {
                 int id = fingerId(key, false);
-                if (id > 0) view->queueTouchEnd(id, x, y);
                 _fingers.erase(key);
+                if (id <= 0) break;
+                traceTouch(view, "up", id, x, y);
+                view->queueTouchEnd(id, x, y);
             }
             break;
         }
@@ -149,10 +173,12 @@ void DesktopWindow::handle(const SDL_Event& e, GLView* view, Application* app, b
             if (!view || e.key.repeat) break;
             SDL_Keycode k = e.key.keysym.sym;
             if (k != SDLK_ESCAPE && k != SDLK_AC_BACK) break;
-            if (e.type == SDL_KEYDOWN)
+            if (e.type == SDL_KEYDOWN) {
                 view->queueKeyPressed(EventKeyboard::KeyCode::KEY_BACK);
-            else
+            } else {
+                traceInput("back");
                 view->queueKeyReleased(EventKeyboard::KeyCode::KEY_BACK);
+            }
             break;
         }
         default: break;

@@ -305,9 +305,13 @@ inline __m128i div255(__m128i x) {
 // b g r a order), blended as `mode`. `M` maps target pixels to region texels.
 // Axis-aligned quads fill their whole box; turned quads the pixels whose
 // centres lie inside (hard edges, as a GPU draws them).
-template <SpanBlend mode, bool nearest, bool plainColour>
+// How a sample becomes the fragment: as it is, times the vertex colour, or
+// through the hue program's matrix.
+enum Shade { kPlain, kTint, kHue };
+
+template <SpanBlend mode, bool nearest, int shade>
 void spanLoop(Target& t, const uint32_t* region, int stride, int rw, int rh, const Affine& M, const Affine& T,
-              double w, double h, const int box[4], bool aligned, const uint16_t vc[4]) {
+              double w, double h, const int box[4], bool aligned, const uint16_t vc[4], const float* hue) {
     double px[4], py[4];
     T.apply(0, 0, &px[0], &py[0]);
     T.apply(w, 0, &px[1], &py[1]);
@@ -319,6 +323,13 @@ void spanLoop(Target& t, const uint32_t* region, int stride, int rw, int rh, con
     const __m128i zero = _mm_setzero_si128(), w256 = _mm_set1_epi16(256), c255 = _mm_set1_epi16(255);
     const __m128i vcv = _mm_set_epi16(0, 0, 0, 0, static_cast<short>(vc[3]), static_cast<short>(vc[2]),
                                       static_cast<short>(vc[1]), static_cast<short>(vc[0]));
+    __m128 hr = _mm_setzero_ps(), hg = hr, hb = hr, ha = hr;
+    if constexpr (shade == kHue) {
+        hr = _mm_loadu_ps(hue);
+        hg = _mm_loadu_ps(hue + 4);
+        hb = _mm_loadu_ps(hue + 8);
+        ha = _mm_loadu_ps(hue + 12);
+    }
     for (int y = box[1]; y < box[3]; ++y) {
         int i0 = box[0], i1 = box[2];
         if (!aligned && !rowSpan(px, py, y, box[0], box[2], &i0, &i1)) continue;
@@ -352,8 +363,22 @@ void spanLoop(Target& t, const uint32_t* region, int stride, int rw, int rh, con
                 __m128i m = _mm_mullo_epi16(col, _mm_set_epi16(wx, wx, wx, wx, iw, iw, iw, iw));
                 src = _mm_srli_epi16(_mm_add_epi16(m, _mm_srli_si128(m, 8)), 8);  // lanes 0..3: b g r a
             }
-            if constexpr (!plainColour) src = _mm_srli_epi16(_mm_mullo_epi16(src, vcv), 8);
-            else (void)vcv;
+            if constexpr (shade == kTint) {
+                src = _mm_srli_epi16(_mm_mullo_epi16(src, vcv), 8);
+            } else if constexpr (shade == kHue) {
+                // (r, g, b) as a row vector times the matrix; alpha times u_alpha.
+                __m128 f = _mm_cvtepi32_ps(_mm_unpacklo_epi16(src, zero));  // b g r a
+                __m128 o = _mm_add_ps(
+                    _mm_add_ps(_mm_mul_ps(_mm_shuffle_ps(f, f, _MM_SHUFFLE(2, 2, 2, 2)), hr),
+                               _mm_mul_ps(_mm_shuffle_ps(f, f, _MM_SHUFFLE(1, 1, 1, 1)), hg)),
+                    _mm_add_ps(_mm_mul_ps(_mm_shuffle_ps(f, f, _MM_SHUFFLE(0, 0, 0, 0)), hb),
+                               _mm_mul_ps(_mm_shuffle_ps(f, f, _MM_SHUFFLE(3, 3, 3, 3)), ha)));
+                o = _mm_min_ps(_mm_max_ps(o, _mm_setzero_ps()), _mm_set1_ps(255.f));
+                __m128i oi = _mm_cvtps_epi32(o);
+                src = _mm_packs_epi32(oi, zero);
+            } else {
+                (void)vcv;
+            }
             short sa = static_cast<short>(_mm_extract_epi16(src, 3));
             __m128i out;
             if constexpr (mode == SpanBlend::PremulOver) {
@@ -393,23 +418,28 @@ void spanLoop(Target& t, const uint32_t* region, int stride, int rw, int rh, con
 
 template <SpanBlend mode>
 void spanDispatch(Target& t, const uint32_t* region, int stride, int rw, int rh, const Affine& M, const Affine& T,
-                  double w, double h, const int box[4], bool aligned, bool nearest, const uint16_t vc[4]) {
-    bool plain = vc[0] == 256 && vc[1] == 256 && vc[2] == 256 && vc[3] == 256;
-    if (nearest) {
-        if (plain) spanLoop<mode, true, true>(t, region, stride, rw, rh, M, T, w, h, box, aligned, vc);
-        else spanLoop<mode, true, false>(t, region, stride, rw, rh, M, T, w, h, box, aligned, vc);
-    } else {
-        if (plain) spanLoop<mode, false, true>(t, region, stride, rw, rh, M, T, w, h, box, aligned, vc);
-        else spanLoop<mode, false, false>(t, region, stride, rw, rh, M, T, w, h, box, aligned, vc);
-    }
+                  double w, double h, const int box[4], bool aligned, bool nearest, const uint16_t vc[4],
+                  const float* hue) {
+    int shade = hue ? kHue : (vc[0] == 256 && vc[1] == 256 && vc[2] == 256 && vc[3] == 256) ? kPlain : kTint;
+#define PLAT_SPAN_SHADE(n, s) \
+    if (nearest == n && shade == s) return spanLoop<mode, n, s>(t, region, stride, rw, rh, M, T, w, h, box, aligned, vc, hue);
+    PLAT_SPAN_SHADE(true, kPlain)
+    PLAT_SPAN_SHADE(true, kTint)
+    PLAT_SPAN_SHADE(true, kHue)
+    PLAT_SPAN_SHADE(false, kPlain)
+    PLAT_SPAN_SHADE(false, kTint)
+    PLAT_SPAN_SHADE(false, kHue)
+#undef PLAT_SPAN_SHADE
 }
 
+// `hue`: null, or 16 floats: the matrix rows for the input red, green and
+// blue and the alpha factor, each as a (b, g, r, a) lane vector.
 void drawSpans(Target& t, const uint32_t* region, int stride, int rw, int rh, const Affine& M, const Affine& T,
                double w, double h, const int box[4], bool aligned, bool nearest, const uint16_t vc[4],
-               SpanBlend mode) {
+               SpanBlend mode, const float* hue) {
     switch (mode) {
 #define PLAT_SPAN_CASE(m) \
-    case SpanBlend::m: return spanDispatch<SpanBlend::m>(t, region, stride, rw, rh, M, T, w, h, box, aligned, nearest, vc);
+    case SpanBlend::m: return spanDispatch<SpanBlend::m>(t, region, stride, rw, rh, M, T, w, h, box, aligned, nearest, vc, hue);
         PLAT_SPAN_CASE(PremulOver)
         PLAT_SPAN_CASE(StraightOver)
         PLAT_SPAN_CASE(AddAlpha)
@@ -594,15 +624,22 @@ void Renderer::Impl::composite(Target& t, pixman_image_t* dst, const QuadCommand
             fast = false;
         }
     }
-    // Nothing to draw: a fully transparent fragment changes nothing under these blends.
-    if (op == 0 && !isHue && bf.dst != GL_ZERO && (premul || bf.src == GL_SRC_ALPHA || bf.src == GL_ZERO)) return;
+    // Nothing to draw at opacity 0 when the fragment then leaves the target
+    // alone: premultiplied textures give a zero fragment; straight ones keep
+    // their colour but a zero alpha.
+    if (op == 0 && !isHue) {
+        bool dstKeeps = bf.dst == GL_ONE || bf.dst == GL_ONE_MINUS_SRC_ALPHA;
+        if (premul ? (dstKeeps || bf.dst == GL_ONE_MINUS_SRC_COLOR)
+                   : (dstKeeps && (bf.src == GL_SRC_ALPHA || bf.src == GL_ZERO)))
+            return;
+    }
 
     // Everything pixman cannot do in one exact step (turned quads, tints,
     // the blends it has no operator for) goes through the span loop when the
     // blend is one it knows; only programs and rare blends take the float path.
     SpanBlend spanMode;
-    bool spannable = !isHue && spanBlendFor(bf, &spanMode);
-    if (spannable && !(fast && aligned)) {
+    bool spannable = spanBlendFor(bf, &spanMode);
+    if (spannable && (isHue || !(fast && aligned))) {
         const uint32_t* texels = tex->pixels();
         float o = op / 255.f;
         auto lane = [](float v) { return static_cast<uint16_t>(std::lround(clamp01(v) * 256.f)); };
@@ -610,8 +647,46 @@ void Renderer::Impl::composite(Target& t, pixman_image_t* dst, const QuadCommand
         float tint[3] = {col.b / 255.f, col.g / 255.f, col.r / 255.f};
         for (int i = 0; i < 3; ++i) vc[i] = lane(premul ? tint[i] * o : tint[i]);
         vc[3] = lane(o);
+        float rows[16] = {0};
+        if (isHue) {
+            for (int i = 0; i < 3; ++i) {  // input channel i (r, g, b) -> lanes b g r a
+                rows[i * 4 + 0] = hue[i * 3 + 2];
+                rows[i * 4 + 1] = hue[i * 3 + 1];
+                rows[i * 4 + 2] = hue[i * 3 + 0];
+            }
+            rows[15] = hueAlpha;
+        }
+        bool nearest = unscaled || tex->isAliased();
+        if (aligned && !nearest) {
+            // Scaled but not turned: pixman's bilinear scaler samples the
+            // box first (much faster than sampling texel by texel here).
+            pixman_image_t* raw = tex->rawImage();
+            if (!raw) return;
+            pixman_image_t* src = subImage(raw, rx0, ry0, regionW, regionH);
+            pixman_f_transform_t ft;
+            ft.m[0][0] = M.a; ft.m[0][1] = M.c; ft.m[0][2] = M.tx;
+            ft.m[1][0] = M.b; ft.m[1][1] = M.d; ft.m[1][2] = M.ty;
+            ft.m[2][0] = 0;   ft.m[2][1] = 0;   ft.m[2][2] = 1;
+            pixman_transform_t pt;
+            bool ok = pixman_transform_from_pixman_f_transform(&pt, &ft);
+            if (ok) {
+                pixman_image_set_transform(src, &pt);
+                pixman_image_set_filter(src, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+                pixman_image_set_repeat(src, PIXMAN_REPEAT_PAD);
+                scratch.resize(static_cast<size_t>(bw) * bh);
+                pixman_image_t* tmp = pixman_image_create_bits(PIXMAN_a8r8g8b8, bw, bh, scratch.data(), bw * 4);
+                pixman_image_composite32(PIXMAN_OP_SRC, src, nullptr, tmp, box[0], box[1], 0, 0, 0, 0, bw, bh);
+                pixman_image_unref(tmp);
+            }
+            pixman_image_unref(src);
+            if (!ok) return;
+            Affine toScratch{1, 0, 0, 1, -static_cast<double>(box[0]), -static_cast<double>(box[1])};
+            drawSpans(t, scratch.data(), bw, bw, bh, toScratch, T, w, h, box, true, true, vc, spanMode,
+                      isHue ? rows : nullptr);
+            return;
+        }
         drawSpans(t, texels + static_cast<size_t>(ry0) * texW + rx0, texW, regionW, regionH, M, T, w, h, box,
-                  aligned, unscaled || tex->isAliased(), vc, spanMode);
+                  aligned, nearest, vc, spanMode, isHue ? rows : nullptr);
         return;
     }
 

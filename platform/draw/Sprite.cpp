@@ -151,10 +151,10 @@ void Sprite::setTexture(Texture2D* texture) {
         if (texture) texture->retain();
         if (_texture) _texture->release();
         _texture = texture;
+        resetBlendFunc();
     }
     if (_texture && _rect.isEmpty() && _contentSize == Size::ZERO)
         setTextureRect(Rect(Vec2::ZERO, _texture->getContentSize()));
-    resetBlendFunc();
 }
 
 void Sprite::setTextureRect(const Rect& rect) { setTextureRect(rect, false, rect.size); }

@@ -36,8 +36,8 @@ public:
     // Loads a picture and adopts its size; a missing file leaves an inert
     // 0 x 0 sprite.
     virtual void setTexture(const std::string& filename);
-    // Shows the whole texture when the sprite had no rectangle yet. Resets the
-    // blend function to the texture's default.
+    // Shows the whole texture when the sprite had no rectangle yet. A new
+    // texture resets the blend function to its default.
     virtual void setTexture(Texture2D* texture);
     Texture2D* getTexture() const { return _texture; }
 

@@ -13,10 +13,15 @@ namespace plat {
 
 namespace {
 
-std::mutex g_namesMutex;
+// Never destroyed: textures held by other singletons die after static
+// destruction has begun and still unregister their names.
+std::mutex& namesMutex() {
+    static auto* m = new std::mutex();
+    return *m;
+}
 std::unordered_map<unsigned int, Texture2D*>& names() {
-    static std::unordered_map<unsigned int, Texture2D*> m;
-    return m;
+    static auto* m = new std::unordered_map<unsigned int, Texture2D*>();
+    return *m;
 }
 unsigned int g_nextName = 1;
 
@@ -106,19 +111,19 @@ bool convertToARGB(const void* data, Texture2D::PixelFormat format, size_t count
 }
 
 Texture2D::Texture2D() {
-    std::lock_guard<std::mutex> lock(g_namesMutex);
+    std::lock_guard<std::mutex> lock(namesMutex());
     _name = g_nextName++;
     names()[_name] = this;
 }
 
 Texture2D::~Texture2D() {
     dropImages();
-    std::lock_guard<std::mutex> lock(g_namesMutex);
+    std::lock_guard<std::mutex> lock(namesMutex());
     names().erase(_name);
 }
 
 Texture2D* Texture2D::forName(unsigned int name) {
-    std::lock_guard<std::mutex> lock(g_namesMutex);
+    std::lock_guard<std::mutex> lock(namesMutex());
     auto it = names().find(name);
     return it == names().end() ? nullptr : it->second;
 }

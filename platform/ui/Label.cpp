@@ -192,6 +192,11 @@ Label* Label::createWithTTF(const std::string& text, const std::string& fontFile
     return l;
 }
 
+Label* Label::createWithTTF(const TTFConfig& config, const std::string& text, TextHAlignment h, int maxLineWidth) {
+    return createWithTTF(text, config.fontFilePath, config.fontSize,
+                         Size(maxLineWidth > 0 ? float(maxLineWidth) : 0.0f, 0), h, TextVAlignment::TOP);
+}
+
 Label* Label::createWithSystemFont(const std::string& text, const std::string& font, float fontSize,
                                    const Size& dimensions, TextHAlignment h, TextVAlignment v) {
     // A system font is a family name; a font file of that name is used when

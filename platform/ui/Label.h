@@ -17,6 +17,14 @@ class Texture2D;
 enum class TextHAlignment { LEFT, CENTER, RIGHT };
 enum class TextVAlignment { TOP, CENTER, BOTTOM };
 
+// A font file and size, for the config form of createWithTTF.
+struct TTFConfig {
+    std::string fontFilePath;
+    float fontSize = 12;
+    TTFConfig() = default;
+    TTFConfig(const std::string& path, float size = 12) : fontFilePath(path), fontSize(size) {}
+};
+
 class Label : public Node {
 public:
     // The face used by system-font labels and whenever a font cannot be read.
@@ -27,6 +35,9 @@ public:
                                 const Size& dimensions = Size::ZERO,
                                 TextHAlignment hAlignment = TextHAlignment::LEFT,
                                 TextVAlignment vAlignment = TextVAlignment::TOP);
+    // A width above 0 wraps at that width.
+    static Label* createWithTTF(const TTFConfig& config, const std::string& text,
+                                TextHAlignment hAlignment = TextHAlignment::LEFT, int maxLineWidth = 0);
     static Label* createWithSystemFont(const std::string& text, const std::string& font, float fontSize,
                                        const Size& dimensions = Size::ZERO,
                                        TextHAlignment hAlignment = TextHAlignment::LEFT,

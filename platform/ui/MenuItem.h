@@ -12,6 +12,19 @@ namespace plat {
 
 using ccMenuCallback = std::function<void(Ref*)>;
 
+}  // namespace plat
+
+// Member functions as callbacks: `CC_CALLBACK_1(MyLayer::onPlay, this)`.
+#ifndef CC_CALLBACK_1
+#define CC_CALLBACK_0(__selector__, __target__, ...) std::bind(&__selector__, __target__, ##__VA_ARGS__)
+#define CC_CALLBACK_1(__selector__, __target__, ...) \
+    std::bind(&__selector__, __target__, std::placeholders::_1, ##__VA_ARGS__)
+#define CC_CALLBACK_2(__selector__, __target__, ...) \
+    std::bind(&__selector__, __target__, std::placeholders::_1, std::placeholders::_2, ##__VA_ARGS__)
+#endif
+
+namespace plat {
+
 class MenuItem : public Node {
 public:
     static MenuItem* create();

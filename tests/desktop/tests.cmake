@@ -13,3 +13,10 @@ if(MW_XVFB_RUN)
   list(APPEND MW_WINDOW_ENV "ASAN_OPTIONS=detect_leaks=0" "SDL_AUDIODRIVER=dummy" "SDL_RENDER_DRIVER=software")
   set_tests_properties(desktop_window_test PROPERTIES ENVIRONMENT "${MW_WINDOW_ENV}" TIMEOUT 120 RUN_SERIAL ON)
 endif()
+
+# The SDL2_mixer backend on SDL's dummy audio driver (no device needed).
+mw_add_gtest(${CMAKE_CURRENT_LIST_DIR}/sdl_audio_test.cpp "plat_desktop")
+set(MW_SDL_AUDIO_ENV "${MW_TEST_ENV}")
+list(FILTER MW_SDL_AUDIO_ENV EXCLUDE REGEX "^ASAN_OPTIONS=")
+list(APPEND MW_SDL_AUDIO_ENV "ASAN_OPTIONS=detect_leaks=0" "SDL_AUDIODRIVER=dummy")
+set_tests_properties(desktop_sdl_audio_test PROPERTIES ENVIRONMENT "${MW_SDL_AUDIO_ENV}")

@@ -178,7 +178,9 @@ TEST(DesktopProgram, OpensTheGameInAWindowAndShowsIt) {
     fs::path dir = fs::temp_directory_path() / ("mw_program_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
-    std::ofstream(dir / "script.txt") << "wait 1.5\ntap 512 384\nwait 1\nback\nwait 0.5\n";
+    // On the title screen, tap Play (688, 325 on the canvas, squeezed to
+    // x = 653): the level screen comes in through the iris.
+    std::ofstream(dir / "script.txt") << "wait 1\ntap 653 325\nwait 1.6\n";
     std::string cmd = std::string("\"") + binary + "\" --script \"" + (dir / "script.txt").string() +
                       "\" --screenshot \"" + (dir / "shot.png").string() + "\" --data \"" + (dir / "data").string() +
                       "\" --trace \"" + (dir / "trace.jsonl").string() + "\" > \"" + (dir / "out.txt").string() +
@@ -207,6 +209,8 @@ TEST(DesktopProgram, OpensTheGameInAWindowAndShowsIt) {
     }
     EXPECT_GT(colours.size(), 8u) << "the window shows a blank picture";
     EXPECT_GT(lit, size_t(1024 * 768 / 10));
-    EXPECT_NE(trace.find("\"ev\":\"scene\""), std::string::npos) << "no scene ran";
+    size_t level = trace.find("\"ev\":\"scene\",\"name\":\"LevelScreen\"");
+    EXPECT_NE(level, std::string::npos) << "the tap on Play did not reach the game";
+    EXPECT_NE(trace.find("\"ev\":\"input\",\"kind\":\"down\",\"x\":653,\"y\":325"), std::string::npos);
     fs::remove_all(dir);
 }

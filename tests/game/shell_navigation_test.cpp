@@ -104,6 +104,20 @@ TEST_F(NavigationTest, SecondPictureOfALevelOpensItToo) {
     EXPECT_EQ(screen->levelSecond[5]->getNumberOfRunningActions(), 0u);
 }
 
+TEST_F(NavigationTest, EdgeElementsLandNearTheWindowEdgeAfterTheSqueeze) {
+    show(LevelScreen::createScene());
+    auto* screen = dynamic_cast<LevelScreen*>(Director::getInstance()->getRunningScene()->getChildren()[0]);
+    ASSERT_NE(screen, nullptr);
+    const Vec2 home = screen->homeButton->getParent()->convertToWorldSpace(screen->homeButton->getPosition());
+    EXPECT_NEAR(home.x, 51.2f, 1e-3);
+    EXPECT_NEAR(home.y, 710.0f, 1e-3);
+    EXPECT_FLOAT_EQ(screen->background->getScaleX(), 1.25f);
+    EXPECT_FLOAT_EQ(screen->getScaleX(), 0.8f);
+    EXPECT_EQ(screen->levelSecond[10]->getLocalZOrder(), 1);
+    EXPECT_EQ(screen->levelSecond[9]->getLocalZOrder(), 2);
+    EXPECT_EQ(screen->levelFirst[9]->getLocalZOrder(), 3);
+}
+
 TEST_F(NavigationTest, OnlyTheFirstOfTwoQuickTapsCounts) {
     show(LevelScreen::createScene());
     tap(squeezed(92), 511);

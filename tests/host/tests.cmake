@@ -8,6 +8,9 @@ if(Java_FOUND)
     ${CMAKE_SOURCE_DIR}/proj.android-studio/app/jni/main.cpp
     ${MW_HOST_DIR}/host_probe.cpp)
   target_link_libraries(maplewhisk_jni PRIVATE game plat)
+  # The start file refers to the game's start hook weakly, which does not
+  # pull it out of the game's archive: ask for it by its (mangled) name.
+  target_link_options(maplewhisk_jni PRIVATE "LINKER:--undefined=_Z12appStartHookv")
 
   file(GLOB_RECURSE MW_HOST_JAVA CONFIGURE_DEPENDS ${MW_HOST_DIR}/java/*.java)
   set(MW_HOST_CLASSES ${CMAKE_CURRENT_BINARY_DIR}/host_classes)
@@ -42,3 +45,6 @@ endif()
 
 # The bridge's desktop host and the entry-point registry, without a JVM.
 mw_add_gtest(${CMAKE_CURRENT_LIST_DIR}/bridge_test.cpp "plat")
+
+# The game started as the Android host starts it, on the headless audio backend.
+mw_add_gtest(${CMAKE_CURRENT_LIST_DIR}/lifecycle_test.cpp "game;plat")

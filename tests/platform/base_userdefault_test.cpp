@@ -210,11 +210,23 @@ TEST_F(StoreTest, KilledWhileFlushingLeavesAWholeStore) {
         ASSERT_GT(g, lastGeneration) << "round " << round;
         lastGeneration = g;
     }
-    // The leftovers of killed writers are cleared when the store is next read.
+    // The leftovers of killed writers are cleared when the store is next
+    // read; a temporary of a live process (here: our parent) stays.
+    std::string live = std::string(UserDefault::kFileName) + ".tmp." + std::to_string(getppid()) + ".0";
+    std::ofstream(dir + live) << "in flight";
+    pid_t gone = fork();
+    if (gone == 0) _exit(0);
+    waitpid(gone, nullptr, 0);
+    std::string dead = std::string(UserDefault::kFileName) + ".tmp." + std::to_string(gone) + ".3";
+    std::ofstream(dir + dead) << "<?xml";
     reload();
     EXPECT_EQ(UserDefault::getInstance()->getIntegerForKey("generation"), lastGeneration);
-    for (auto& e : fs::directory_iterator(dir))
-        EXPECT_EQ(e.path().filename().string(), UserDefault::kFileName) << "stale " << e.path();
+    for (auto& e : fs::directory_iterator(dir)) {
+        std::string name = e.path().filename().string();
+        EXPECT_TRUE(name == UserDefault::kFileName || name == live) << "stale " << e.path();
+    }
+    EXPECT_TRUE(fs::exists(dir + live));
+    EXPECT_FALSE(fs::exists(dir + dead));
 }
 
 TEST_F(StoreTest, FlushIntoAMissingFolderCreatesIt) {

@@ -86,6 +86,10 @@ TEST_F(NodeTest, ScaleZeroIsNeverHitAndConversionsStayFinite) {
         Vec2 ar = child->convertToNodeSpaceAR(Vec2(100, 100));
         EXPECT_FALSE(std::isnan(ar.x) || std::isnan(ar.y));
     }
+    // Nearly zero (a scale action passing close to 0) gives no NaN either.
+    parent->setScale(1e-20f);
+    Vec2 tiny = child->convertToNodeSpace(Vec2(100, 100));
+    EXPECT_FALSE(std::isnan(tiny.x) || std::isnan(tiny.y));
     // One axis at 0 is just as singular.
     parent->setScale(1, 0);
     Vec2 local = child->convertToNodeSpace(Vec2(120, 100));

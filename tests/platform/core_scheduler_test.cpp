@@ -216,3 +216,16 @@ TEST_F(SchedulerTest, PausedNodeKeepsItsTimersUntilResumed) {
     frames(2);
     EXPECT_EQ(t->ticks.size(), 4u);
 }
+
+TEST_F(SchedulerTest, TimerScheduledFromACallbackCountsFromTheNextFrame) {
+    uint64_t scheduledAt = 0, firedAt = 0;
+    t->scheduleOnce(
+        [&](float) {
+            scheduledAt = d->getTotalFrames();
+            t->scheduleOnce([&](float) { firedAt = d->getTotalFrames(); }, 0.5f, "inner");
+        },
+        0.1f, "outer");
+    frames(60);
+    ASSERT_NE(scheduledAt, 0u);
+    EXPECT_EQ(firedAt - scheduledAt, 30u);  // 0.5 s
+}

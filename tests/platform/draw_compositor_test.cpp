@@ -235,6 +235,9 @@ TEST(Compositor, BlendFunctionsMatchTheGlFormulas) {
         {"straight with one", BlendFunc::ALPHA_PREMULTIPLIED, false, {200, 0, 0, 128}, 255, {250, 75, 100, 255}},
         // Additive.
         {"additive", BlendFunc::ADDITIVE, false, {100, 50, 0, 255}, 255, {200, 200, 200, 255}},
+        // A blend no fast path knows: multiply by the target's colour.
+        {"multiply", {GL_DST_COLOR, GL_ZERO}, true, {128, 255, 0, 255}, 255, {50, 150, 0, 255}},
+        {"replace", BlendFunc::DISABLE, true, {10, 20, 30, 40}, 255, {10, 20, 30, 40}},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -264,6 +267,42 @@ TEST(Compositor, ColourTintMultipliesTheTexture) {
     r.drawQuad(q);
     r.endFrame();
     EXPECT_PX(framePx(r, 0, 0), 200, 100, 0, 255, 1);
+}
+
+TEST(Compositor, TintAndBlendHoldUnderScalingAndTurning) {
+    // 8 x 8 texels, quadrants of 4 x 4: red, green / blue, white.
+    std::vector<uint8_t> big, four = quadrants();
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            const uint8_t* q = &four[((y / 4) * 2 + x / 4) * 4];
+            big.insert(big.end(), q, q + 4);
+        }
+    auto tex = makeTexture(8, 8, big, true);
+    float c = std::cos(0.3f), s = std::sin(0.3f);
+    struct Case {
+        const char* name;
+        AffineTransform local;
+    } cases[] = {
+        {"scaled", AffineTransform::scale(2, 2)},
+        {"turned", AffineTransform::translation(8, 8) * AffineTransform{c, s, -s, c, 0, 0} *
+                       AffineTransform::scale(1.5f, 1.5f) * AffineTransform::translation(-4, -4)},
+    };
+    for (auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        Renderer r;
+        r.beginFrame(16, 16);
+        QuadCommand q = quadAt(r, tex.get(), 0, 0, 8, 8);
+        q.transform = r.rootTransform() * k.local;
+        q.color = Color4B(255, 0, 255, 128);  // magenta tint at half opacity
+        r.drawQuad(q);
+        r.endFrame();
+        // The middle of the top-left (red) quadrant: red * tint * opacity over black.
+        Vec2 p = q.transform.apply(Vec2(2, 6));
+        EXPECT_PX(framePx(r, static_cast<int>(p.x), static_cast<int>(p.y)), 128, 0, 0, 255, 1);
+        // White quadrant: (255, 0, 255) at half.
+        p = q.transform.apply(Vec2(6, 2));
+        EXPECT_PX(framePx(r, static_cast<int>(p.x), static_cast<int>(p.y)), 128, 0, 128, 255, 1);
+    }
 }
 
 TEST(Compositor, GlobalZDrawsAfterOrBeforeTheRestInOrder) {

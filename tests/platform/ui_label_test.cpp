@@ -114,6 +114,14 @@ TEST_F(Labels, WrapsAtTheGivenWidth) {
     EXPECT_EQ(l->getContentSize().width, 120);
     Ink ink = inkOf(l);
     EXPECT_LT(ink.right, 120);
+    // The config form wraps the same way.
+    RefPtr<Label> c = Label::createWithTTF(TTFConfig("Chunkfive.ttf", 20), "one two three four five six",
+                                           TextHAlignment::LEFT, 120);
+    EXPECT_EQ(c->getStringNumLines(), l->getStringNumLines());
+    // A single word wider than the line is broken, not lost.
+    RefPtr<Label> w = Label::createWithTTF("Supercalifragilistic", "Chunkfive.ttf", 20, Size(60, 0));
+    EXPECT_GT(w->getStringNumLines(), 1);
+    EXPECT_LT(inkOf(w).right, 60);
 }
 
 TEST_F(Labels, MissingFontFallsBackToTheDefaultFace) {

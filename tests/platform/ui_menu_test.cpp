@@ -247,3 +247,64 @@ TEST_F(Menus, VariadicCreateAndDefaultPlace) {
     frame();
     EXPECT_EQ(log_, (std::vector<std::string>{"tap b"}));
 }
+
+TEST_F(Menus, ItemOpacityAndColourReachItsPictures) {
+    MenuItemSprite* a = item("a", 200, 200);
+    a->setOpacity(150);  // a dimmed arrow
+    EXPECT_EQ(a->getNormalImage()->getDisplayedOpacity(), 150);
+    EXPECT_EQ(a->getSelectedImage()->getDisplayedOpacity(), 150);
+    Node* later = Node::create();
+    a->setDisabledImage(later);
+    EXPECT_EQ(later->getDisplayedOpacity(), 150);
+    a->setColor(Color3B(10, 20, 30));
+    EXPECT_EQ(a->getNormalImage()->getDisplayedColor(), Color3B(10, 20, 30));
+    // A dimmed item still takes taps.
+    menuOf({a});
+    down(1, 200, 200);
+    up(1, 200, 200);
+    frame();
+    EXPECT_EQ(log_, (std::vector<std::string>{"tap a"}));
+    // Turned off, it shows its disabled picture.
+    a->setEnabled(false);
+    EXPECT_TRUE(later->isVisible());
+    EXPECT_FALSE(a->getNormalImage()->isVisible());
+    a->setEnabled(true);
+    EXPECT_FALSE(later->isVisible());
+    EXPECT_TRUE(a->getNormalImage()->isVisible());
+}
+
+namespace {
+class Handler : public Ref {
+public:
+    void onTap(Ref* sender) { taps.push_back(sender); }
+    std::vector<Ref*> taps;
+};
+}  // namespace
+
+TEST_F(Menus, MemberFunctionCallbacks) {
+    RefPtr<Handler> h(new Handler());
+    h->release();
+    MenuItemSprite* a = item("a", 200, 200);
+    a->setCallback(CC_CALLBACK_1(Handler::onTap, h.get()));
+    menuOf({a});
+    down(1, 200, 200);
+    up(1, 200, 200);
+    frame();
+    ASSERT_EQ(h->taps.size(), 1u);
+    EXPECT_EQ(h->taps[0], a);
+}
+
+TEST_F(Menus, AMenuTakenOffWithCleanupAndAddedAgainStillWorks) {
+    MenuItemSprite* a = item("a", 200, 200);
+    RefPtr<Menu> m = menuOf({a});
+    m->removeFromParentAndCleanup(true);
+    down(1, 200, 200);
+    up(1, 200, 200);
+    frame();
+    EXPECT_EQ(log_, (std::vector<std::string>{"behind"}));
+    scene->addChild(m, 1);
+    down(1, 200, 200);
+    up(1, 200, 200);
+    frame();
+    EXPECT_EQ(log_, (std::vector<std::string>{"behind", "tap a"}));
+}

@@ -121,6 +121,8 @@ TEST_F(SimulatorTest, FailuresToRunExitNonZero) {
         {"wait 1\n", "--bogus", "unknown option '--bogus'"},
         {"shot /proc/no/such/dir/x.png\n", "", "run.txt:1: shot"},
         {"host NoSuchEntryPoint 1\n", "", "run.txt:1: host"},
+        {"wait 0.1\nlevel 13\n", "", "run.txt:2: level: there is no level 13"},
+        {"level -1\n", "", "run.txt:1: level: there is no level -1"},
     };
     for (const auto& c : cases) {
         EXPECT_NE(run(c.script, c.extra), 0) << c.script;
@@ -195,6 +197,38 @@ TEST_F(SimulatorTest, DemoScriptReachesTheLevelScreen) {
     EXPECT_TRUE(fs::exists(dir + "title.png"));
     EXPECT_TRUE(fs::exists(dir + "levels.png"));
     EXPECT_NE(readAll(dir + "levels.json").find("\"class\": \"LevelScreen\""), std::string::npos);
+    std::string title = readAll(dir + "title.json");
+    EXPECT_NE(title.find("\"texture\": \"MainScreen_Play.png\""), std::string::npos);
+    EXPECT_NE(title.find("\"skeleton\": \"Photoshoot View.json\""), std::string::npos);
+}
+
+// `host METHOD ARG` reaches the entry points the game registers.
+TEST_F(SimulatorTest, HostCommandCallsTheGamesEntryPoints) {
+    ASSERT_EQ(run("wait 0.1\n", "--no-mount", "probe"), 0) << output("probe");
+    if (events("scene", "probe").empty() || events("scene", "probe")[0].find("SplashScreen") == std::string::npos)
+        GTEST_SKIP() << "no game shell linked yet";
+    ASSERT_EQ(run("wait 0.5\nhost saveShareCallback\nhost getMountFilePath " + assets + "\nwait 0.1\n",
+                  "--no-mount"),
+              0)
+        << output();
+    auto logs = events("log");
+    auto has = [&](const std::string& text) {
+        for (auto& l : logs)
+            if (l.find(text) != std::string::npos) return true;
+        return false;
+    };
+    EXPECT_TRUE(has("\"text\":\"Sharing Done\"")) << output();
+    EXPECT_TRUE(has("getMountFilePath : " + assets + "/ZUV")) << output();
+    bool obb = false;
+    for (auto& l : events("store")) obb |= l.find("\"key\":\"isObbLoaded\",\"value\":true") != std::string::npos;
+    EXPECT_TRUE(obb);
+
+    // `level N` opens the level through the level table's iris.
+    ASSERT_EQ(run("wait 1\nlevel 3\nwait 1\n", "", "level"), 0) << output("level");
+    auto scenes = events("scene", "level");
+    ASSERT_GE(scenes.size(), 2u);
+    EXPECT_NE(scenes[scenes.size() - 2].find("\"name\":\"TransitionRoundFade\""), std::string::npos);
+    EXPECT_EQ(scenes.back().find("MainScreen"), std::string::npos) << scenes.back();
 }
 
 }  // namespace
