@@ -6,7 +6,7 @@
 // With --contact-sheet FILE it also writes one PNG page showing every picture.
 //
 // Manifest line:   name | kind [| option]...
-//   kinds: pic WxH | bg [WxH] | frame WxH | mask WxH [hole=R] | skeleton | particle | font | voice [text] | sfx | music
+//   kinds: pic WxH | bg [WxH] | shade [WxH] | frame WxH | mask WxH [hole=R] | skeleton | particle | font | voice [text] | sfx | music
 //   name may hold {A..B} ranges (expanded, e.g. "Level_{1..13}_1.png").
 //   option "root": the asset goes to OUT/ (the app's own resources) instead of OUT/ZUV/.
 //   skeleton options: size=WxH  slots=name:WxH@x,y;...  anims=Name:seconds,...
@@ -767,6 +767,13 @@ int main(int argc, char** argv) {
                     if (!a.opts.empty()) parseSize(a.opts[0], w, h);
                     float hole = std::strtof(option(a, "hole", "40").c_str(), nullptr);
                     ok2 = writePng(target, makeIris(w, h, hole));
+                } else if (a.kind == "shade") {
+                    // A translucent dark backdrop for popups (copies stack darker).
+                    w = 1024, h = 768;
+                    if (!a.opts.empty()) parseSize(a.opts[0], w, h);
+                    Picture pic(w, h);
+                    for (size_t k = 3; k < pic.rgba.size(); k += 4) pic.rgba[k] = 90;
+                    ok2 = writePng(target, pic);
                 } else if (a.kind == "frame") {
                     if (a.opts.empty() || !parseSize(a.opts[0], w, h)) {
                         err = "frame needs WxH";

@@ -46,6 +46,7 @@ bool RenderTexture::initWithWidthAndHeight(int w, int h, Texture2D::PixelFormat 
             _texture = nullptr;
         } else {
             _texture->setPremultipliedAlpha(true);
+            storeAsFormat();  // formats without alpha start opaque black
         }
     }
     _sprite = _texture ? Sprite::createWithTexture(_texture) : Sprite::create();
@@ -88,6 +89,7 @@ void RenderTexture::clear(float r, float g, float b, float a) {
     if (!was) begin();
     _begunOn->clearTarget(Color4F(r, g, b, a));
     if (!was) end();
+    else storeAsFormat();
 }
 
 void RenderTexture::end() {
@@ -95,6 +97,41 @@ void RenderTexture::end() {
     _begunOn->popTarget();
     _begun = false;
     _begunOn = nullptr;
+    storeAsFormat();
+}
+
+void RenderTexture::storeAsFormat() {
+    // Drawing happens in 8-bit RGBA; a target of another format keeps only
+    // what that format can hold, as a GPU's would.
+    using F = Texture2D::PixelFormat;
+    if (!_texture || !_texture->mutablePixels()) return;
+    uint32_t* p = _texture->mutablePixels();
+    size_t n = static_cast<size_t>(_width) * _height;
+    auto q = [](uint32_t v, int bits) {
+        uint32_t top = v >> (8 - bits);
+        return (top << (8 - bits)) | (top >> (2 * bits - 8 > 0 ? 2 * bits - 8 : 0));
+    };
+    switch (_format) {
+        case F::RGB888:
+            for (size_t i = 0; i < n; ++i) p[i] |= 0xff000000u;
+            break;
+        case F::RGB565:
+            for (size_t i = 0; i < n; ++i) {
+                uint32_t v = p[i];
+                p[i] = 0xff000000u | (q((v >> 16) & 255, 5) << 16) | (q((v >> 8) & 255, 6) << 8) | q(v & 255, 5);
+            }
+            break;
+        case F::RGBA4444:
+            for (size_t i = 0; i < n; ++i) {
+                uint32_t v = p[i], out = 0;
+                for (int sh = 0; sh < 32; sh += 8) out |= (((v >> sh) & 255) >> 4) * 17 << sh;
+                p[i] = out;
+            }
+            break;
+        default:
+            return;
+    }
+    _texture->pixelsChanged();
 }
 
 AffineTransform RenderTexture::getTargetTransform() const {

@@ -1,6 +1,8 @@
 // An off-screen target: nodes visited between begin() and end() draw into its
 // texture instead of the frame. It is shown by its sprite, which is centred on
-// the render texture's position. The texture starts fully transparent.
+// the render texture's position. The texture starts fully transparent (opaque
+// black for formats without alpha); drawing is done in 8-bit RGBA and stored
+// as the format holds it at end().
 #pragma once
 
 #include <functional>
@@ -75,6 +77,7 @@ public:
 protected:
     RenderTexture();
     Renderer* renderer() const;
+    void storeAsFormat();
 
     Texture2D* _texture = nullptr;
     Sprite* _sprite = nullptr;

@@ -624,8 +624,15 @@ void Renderer::Impl::composite(Target& t, pixman_image_t* dst, const QuadCommand
             fast = false;
         }
     }
-    // Nothing to draw: a fully transparent fragment changes nothing under these blends.
-    if (op == 0 && !isHue && bf.dst != GL_ZERO && (premul || bf.src == GL_SRC_ALPHA || bf.src == GL_ZERO)) return;
+    // Nothing to draw at opacity 0 when the fragment then leaves the target
+    // alone: premultiplied textures give a zero fragment; straight ones keep
+    // their colour but a zero alpha.
+    if (op == 0 && !isHue) {
+        bool dstKeeps = bf.dst == GL_ONE || bf.dst == GL_ONE_MINUS_SRC_ALPHA;
+        if (premul ? (dstKeeps || bf.dst == GL_ONE_MINUS_SRC_COLOR)
+                   : (dstKeeps && (bf.src == GL_SRC_ALPHA || bf.src == GL_ZERO)))
+            return;
+    }
 
     // Everything pixman cannot do in one exact step (turned quads, tints,
     // the blends it has no operator for) goes through the span loop when the

@@ -603,3 +603,28 @@ TEST_F(DrawScene, HueProgramStateOnASpriteIsRetainedAndApplied) {
     EXPECT_PX(px(1, 1), 0, 255, 0, 255, 0);
     s->release();
 }
+
+TEST_F(DrawScene, RenderTextureFormatsKeepWhatTheyCanHold) {
+    writePng("odd.png", 1, 1, {100, 50, 201, 128});
+    struct Case {
+        Texture2D::PixelFormat format;
+        Px blank, drawn;  // as read back (RGBA bytes)
+    } cases[] = {
+        {Texture2D::PixelFormat::RGBA8888, {0, 0, 0, 0}, {50, 25, 101, 128}},
+        {Texture2D::PixelFormat::RGB565, {0, 0, 0, 255}, {49, 24, 99, 255}},
+        {Texture2D::PixelFormat::RGB888, {0, 0, 0, 255}, {50, 25, 101, 255}},
+        {Texture2D::PixelFormat::RGBA4444, {0, 0, 0, 0}, {51, 17, 102, 136}},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.format));
+        RenderTexture* rt = RenderTexture::create(2, 1, c.format);
+        rt->begin();
+        rt->visitInto(at(Sprite::create("odd.png"), 0, 0));
+        rt->end();
+        Image* img = rt->newImage();
+        const unsigned char* d = img->getData();
+        EXPECT_PX((Px{d[0], d[1], d[2], d[3]}), c.drawn.r, c.drawn.g, c.drawn.b, c.drawn.a, 1);
+        EXPECT_PX((Px{d[4], d[5], d[6], d[7]}), c.blank.r, c.blank.g, c.blank.b, c.blank.a, 0);
+        img->release();
+    }
+}

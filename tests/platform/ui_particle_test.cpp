@@ -9,7 +9,10 @@
 #include <map>
 #include <unistd.h>
 
+#include "Director.h"
 #include "FileUtils.h"
+#include "GLView.h"
+#include "Scene.h"
 #include "Log.h"
 #include "Node.h"
 #include "ParticleSystem.h"
@@ -489,4 +492,47 @@ TEST_F(Particles, TheAssetPackBurstsLoadEmitAndFinish) {
         }
     }
     EXPECT_FALSE(traced("\"ev\":\"missing\""));
+}
+
+TEST_F(Particles, AutoRemoveInsideARunningSceneFreesTheSystem) {
+    Director* d = Director::getInstance();
+    d->reset();
+    Scene* scene = Scene::create();
+    d->runWithScene(scene);
+    d->mainLoop();
+    auto def = baseDefinition();
+    def["duration"] = "<real>0.15</real>";
+    def["particleLifespan"] = "<real>0.2</real>";
+    ParticleSystemQuad* finite = load(def, "finite.plist");
+    finite->setAutoRemoveOnFinish(true);
+    scene->addChild(finite);
+    // Stopped before it emitted anything: nothing to wait for.
+    ParticleSystemQuad* stopped = load(baseDefinition(), "stopped.plist");
+    stopped->setAutoRemoveOnFinish(true);
+    scene->addChild(stopped);
+    stopped->stopSystem();
+    ParticleSystemQuad* endless = load(baseDefinition(), "endless.plist");
+    endless->setAutoRemoveOnFinish(true);
+    scene->addChild(endless);
+    bool sawParticles = false;
+    for (int i = 0; i < 60; ++i) {
+        d->mainLoop();
+        if (i == 8) sawParticles = finite->getParticleCount() > 0;  // driven by the scheduler
+    }
+    EXPECT_TRUE(sawParticles);
+    // Only the endless one is left; the others were released with the frame.
+    ASSERT_EQ(scene->getChildrenCount(), 1u);
+    EXPECT_EQ(scene->getChildren()[0], endless);
+    EXPECT_GT(endless->getParticleCount(), 0);
+    d->reset();
+}
+
+TEST_F(Particles, ShrinkingTheLimitDropsExtraParticles) {
+    RefPtr<ParticleSystemQuad> ps = load(baseDefinition());
+    run(ps, 0.9f);
+    ASSERT_GE(ps->getParticleCount(), 8);
+    ps->setTotalParticles(3);
+    EXPECT_EQ(ps->getParticleCount(), 3);
+    run(ps, 2.0f);
+    EXPECT_LE(ps->getParticleCount(), 3);
 }
