@@ -235,6 +235,9 @@ TEST(Compositor, BlendFunctionsMatchTheGlFormulas) {
         {"straight with one", BlendFunc::ALPHA_PREMULTIPLIED, false, {200, 0, 0, 128}, 255, {250, 75, 100, 255}},
         // Additive.
         {"additive", BlendFunc::ADDITIVE, false, {100, 50, 0, 255}, 255, {200, 200, 200, 255}},
+        // A blend no fast path knows: multiply by the target's colour.
+        {"multiply", {GL_DST_COLOR, GL_ZERO}, true, {128, 255, 0, 255}, 255, {50, 150, 0, 255}},
+        {"replace", BlendFunc::DISABLE, true, {10, 20, 30, 40}, 255, {10, 20, 30, 40}},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
