@@ -41,6 +41,12 @@ bool Control::init() {
     return true;
 }
 
+void Control::onEnter() {
+    Node::onEnter();
+    if (_listener && !_listener->isRegistered())
+        Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(_listener, this);
+}
+
 void Control::addTargetWithActionForControlEvents(Ref* target, const Callback& action, EventType events) {
     if (!action) return;
     _targets.push_back({target, action, static_cast<unsigned>(events)});

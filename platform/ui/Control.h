@@ -62,6 +62,8 @@ public:
     virtual void onTouchEnded(Touch* /*touch*/, Event* /*event*/) {}
     virtual void onTouchCancelled(Touch* /*touch*/, Event* /*event*/) {}
 
+    // Registers the touch listener again when a clean-up dropped it.
+    void onEnter() override;
     std::string getDescription() const override { return "Control"; }
 
 protected:

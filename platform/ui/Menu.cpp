@@ -135,6 +135,12 @@ void Menu::onTouchCancelled(Touch* touch, Event* /*event*/) {
     _trackedTouchId = -1;
 }
 
+void Menu::onEnter() {
+    Layer::onEnter();
+    if (_listener && !_listener->isRegistered())
+        Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(_listener, this);
+}
+
 void Menu::onExit() {
     if (_state == State::TRACKING_TOUCH) {
         if (_selectedItem) _selectedItem->unselected();

@@ -47,6 +47,9 @@ public:
     void onTouchEnded(Touch* touch, Event* event);
     void onTouchCancelled(Touch* touch, Event* event);
 
+    // Registers the touch listener again when a clean-up dropped it, so a
+    // menu taken off with clean-up and added again still takes touches.
+    void onEnter() override;
     void onExit() override;
     std::string getDescription() const override { return "Menu"; }
 

@@ -293,3 +293,18 @@ TEST_F(Menus, MemberFunctionCallbacks) {
     ASSERT_EQ(h->taps.size(), 1u);
     EXPECT_EQ(h->taps[0], a);
 }
+
+TEST_F(Menus, AMenuTakenOffWithCleanupAndAddedAgainStillWorks) {
+    MenuItemSprite* a = item("a", 200, 200);
+    RefPtr<Menu> m = menuOf({a});
+    m->removeFromParentAndCleanup(true);
+    down(1, 200, 200);
+    up(1, 200, 200);
+    frame();
+    EXPECT_EQ(log_, (std::vector<std::string>{"behind"}));
+    scene->addChild(m, 1);
+    down(1, 200, 200);
+    up(1, 200, 200);
+    frame();
+    EXPECT_EQ(log_, (std::vector<std::string>{"behind", "tap a"}));
+}

@@ -16,6 +16,7 @@
 #include "FileUtils.h"
 #include "GLView.h"
 #include "Log.h"
+#include "Ref.h"
 #include "Scene.h"
 #include "Sprite.h"
 #include "TextureCache.h"
@@ -226,4 +227,15 @@ TEST_F(Sliders, MissingPicturesGiveAnInertSlider) {
     up(100, 100);
     frame();
     EXPECT_EQ(behindTouches, 1);
+}
+
+TEST_F(Sliders, ASliderTakenOffWithCleanupAndAddedAgainStillWorks) {
+    RefPtr<ControlSlider> s = hueSlider();
+    s->removeFromParentAndCleanup(true);
+    scene->addChild(s, 1);
+    down(270, 384);
+    up(270, 384);
+    frame();
+    EXPECT_EQ(behindTouches, 0);
+    EXPECT_FALSE(values.empty());
 }

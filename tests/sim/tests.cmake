@@ -39,3 +39,12 @@ if(TARGET maplewhisk)
   add_test(NAME sim_simulator_test COMMAND sim_simulator_test)
   set_tests_properties(sim_simulator_test PROPERTIES ENVIRONMENT "${MW_TEST_ENV}" TIMEOUT 300)
 endif()
+
+# The game's mount entry point called from a host thread during frames.
+if(TARGET game)
+  add_executable(sim_mount_thread_test ${CMAKE_CURRENT_SOURCE_DIR}/sim/mount_thread_test.cpp)
+  target_link_libraries(sim_mount_thread_test PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,game>" plat
+                        GTest::gtest GTest::gtest_main)
+  add_test(NAME sim_mount_thread_test COMMAND sim_mount_thread_test)
+  set_tests_properties(sim_mount_thread_test PROPERTIES ENVIRONMENT "${MW_TEST_ENV}" TIMEOUT 120 LABELS thread)
+endif()
