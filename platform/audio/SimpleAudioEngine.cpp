@@ -100,6 +100,7 @@ void SimpleAudioEngine::playBackgroundMusic(const std::string& file, bool loop) 
     _backend->stopMusic();
     _musicFile = file;
     _musicPaused = false;
+    _musicLoop = loop;
     if (!found || !_backend->startMusic(path, loop, _musicVolume)) traceMissing(file);
     Trace::get().event("music").str("op", "play").str("file", file).boolean("loop", loop);
 }
@@ -134,7 +135,7 @@ void SimpleAudioEngine::rewindBackgroundMusic() {
     std::string path = resolve(_musicFile, &found);
     bool wasPaused = _musicPaused;
     _backend->stopMusic();
-    if (found && _backend->startMusic(path, true, _musicVolume) && wasPaused) _backend->pauseMusic();
+    if (found && _backend->startMusic(path, _musicLoop, _musicVolume) && wasPaused) _backend->pauseMusic();
 }
 
 bool SimpleAudioEngine::isBackgroundMusicPlaying() {

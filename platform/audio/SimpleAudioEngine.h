@@ -100,6 +100,7 @@ private:
     float _musicVolume = 1.0f;
     std::string _musicFile;
     bool _musicPaused = false;
+    bool _musicLoop = false;
 };
 
 }  // namespace plat

@@ -19,4 +19,6 @@ mw_add_gtest(${CMAKE_CURRENT_LIST_DIR}/sdl_audio_test.cpp "plat_desktop")
 set(MW_SDL_AUDIO_ENV "${MW_TEST_ENV}")
 list(FILTER MW_SDL_AUDIO_ENV EXCLUDE REGEX "^ASAN_OPTIONS=")
 list(APPEND MW_SDL_AUDIO_ENV "ASAN_OPTIONS=detect_leaks=0" "SDL_AUDIODRIVER=dummy")
-set_tests_properties(desktop_sdl_audio_test PROPERTIES ENVIRONMENT "${MW_SDL_AUDIO_ENV}")
+# The mixer's finished callback runs on the audio thread: also run under
+# ThreadSanitizer.
+set_tests_properties(desktop_sdl_audio_test PROPERTIES ENVIRONMENT "${MW_SDL_AUDIO_ENV}" LABELS thread)

@@ -71,6 +71,12 @@ JNIEXPORT jstring JNICALL Java_com_maplewhisk_test_NativeProbe_runBridgeCalls(JN
     HostBridge::callStaticVoid(kProbe, "thrower", "(Ljava/lang/String;)V", "boom");
     int thrown = HostBridge::callStaticInt(kProbe, "throwingInt", "()I");
     HostBridge::callStaticVoid(HostClasses::Analytics, "sendScreen", "(Ljava/lang/String;)V", "after the exception");
+    // Many calls inside one native method: every local reference must be
+    // released (the checked JNI warns when the frame's capacity is exceeded).
+    for (int k = 0; k < 100; ++k) {
+        HostBridge::callStaticString(kProbe, "quiet", "(Ljava/lang/String;I)Ljava/lang/String;", kText, k);
+        HostBridge::callStaticVoid(HostClasses::Activity, "noSuchMethod", "()V");
+    }
     std::string out = format("bool=%s int=%d float=%g string=%s null=%s thrown=%d", b ? "true" : "false", i,
                              double(f), s.c_str(), none.c_str(), thrown);
     return JniHelper::newStringUTF(out, env);

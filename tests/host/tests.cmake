@@ -40,11 +40,13 @@ if(Java_FOUND)
                    -Dmw.keyText=${MW_HOST_KEY_TEXT} -Dmw.keyCode=${MW_HOST_KEY_CODE}
                    com.maplewhisk.test.HostTest $<TARGET_FILE:maplewhisk_jni>)
   set_tests_properties(host_jvm_test PROPERTIES ENVIRONMENT "${MW_JVM_ENV}" TIMEOUT 120
-                       FAIL_REGULAR_EXPRESSION "WARNING in native method|FATAL ERROR|FAIL:")
+                       FAIL_REGULAR_EXPRESSION "WARNING in native method|exceeds capacity|FATAL ERROR|FAIL:")
 endif()
 
 # The bridge's desktop host and the entry-point registry, without a JVM.
 mw_add_gtest(${CMAKE_CURRENT_LIST_DIR}/bridge_test.cpp "plat")
+# Entry points called from a host thread: also run under ThreadSanitizer.
+set_tests_properties(host_bridge_test PROPERTIES LABELS thread)
 
 # The game started as the Android host starts it, on the headless audio backend.
 mw_add_gtest(${CMAKE_CURRENT_LIST_DIR}/lifecycle_test.cpp "game;plat")

@@ -228,6 +228,15 @@ TEST_F(AudioEngine, MusicReplacesTheCurrentTrackAndFollowsItsVolume) {
     EXPECT_TRUE(engine->isBackgroundMusicPlaying());
     engine->stopBackgroundMusic();
     EXPECT_FALSE(engine->isBackgroundMusicPlaying());
+    // Rewinding starts the track again, looping as it was asked to.
+    engine->playBackgroundMusic("long.mp3", false);
+    clock = 103.0;
+    engine->rewindBackgroundMusic();
+    clock = 106.5;
+    EXPECT_TRUE(engine->isBackgroundMusicPlaying());
+    clock = 106.7;
+    EXPECT_FALSE(engine->isBackgroundMusicPlaying());
+    engine->stopBackgroundMusic();
     engine->playBackgroundMusic("no music.mp3", true);
     EXPECT_FALSE(engine->isBackgroundMusicPlaying());
     EXPECT_EQ(events("missing"), std::vector<std::string>{"{\"ev\":\"missing\",\"file\":\"no music.mp3\"}"});
@@ -235,6 +244,8 @@ TEST_F(AudioEngine, MusicReplacesTheCurrentTrackAndFollowsItsVolume) {
                                    "{\"ev\":\"music\",\"op\":\"play\",\"file\":\"main screen.mp3\",\"loop\":true}",
                                    "{\"ev\":\"music\",\"op\":\"play\",\"file\":\"long.mp3\",\"loop\":false}",
                                    "{\"ev\":\"music\",\"op\":\"play\",\"file\":\"main screen.mp3\",\"loop\":true}",
+                                   "{\"ev\":\"music\",\"op\":\"stop\"}",
+                                   "{\"ev\":\"music\",\"op\":\"play\",\"file\":\"long.mp3\",\"loop\":false}",
                                    "{\"ev\":\"music\",\"op\":\"stop\"}",
                                    "{\"ev\":\"music\",\"op\":\"play\",\"file\":\"no music.mp3\",\"loop\":true}",
                                }));

@@ -13,6 +13,7 @@ public final class Probe {
     public static int typedInt() { Calls.record("Probe.typedInt"); return 7; }
     public static float typedFloat(float f) { Calls.record("Probe.typedFloat", f); return f * 2; }
     public static String echo(String s) { Calls.record("Probe.echo", s); return "echo:" + s; }
+    public static String quiet(String s, int i) { return s + i; }
     public static String nothing() { Calls.record("Probe.nothing"); return null; }
     public static void thrower(String why) {
         Calls.record("Probe.thrower", why);
