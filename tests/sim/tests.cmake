@@ -48,3 +48,25 @@ if(TARGET game)
   add_test(NAME sim_mount_thread_test COMMAND sim_mount_thread_test)
   set_tests_properties(sim_mount_thread_test PROPERTIES ENVIRONMENT "${MW_TEST_ENV}" TIMEOUT 120 LABELS thread)
 endif()
+
+# Script cases: every tests/sim/scripts/NAME.txt with its NAME.expect is one
+# test, sim_case_NAME (see script_case.cpp for the expect format). The demo
+# script of the README is a case too.
+if(TARGET maplewhisk)
+  add_executable(sim_script_case ${CMAKE_CURRENT_SOURCE_DIR}/sim/script_case.cpp)
+  add_dependencies(sim_script_case maplewhisk)
+  if(TARGET assets)
+    add_dependencies(sim_script_case assets)
+  endif()
+  file(GLOB MW_SCRIPT_CASES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/sim/scripts/*.expect)
+  foreach(expect ${MW_SCRIPT_CASES})
+    get_filename_component(case ${expect} NAME_WE)
+    set(script ${CMAKE_CURRENT_SOURCE_DIR}/sim/scripts/${case}.txt)
+    if(case STREQUAL "demo")
+      set(script ${CMAKE_SOURCE_DIR}/app/scripts/demo.txt)
+    endif()
+    add_test(NAME sim_case_${case}
+             COMMAND sim_script_case $<TARGET_FILE:maplewhisk> ${script} ${expect} ${CMAKE_BINARY_DIR}/assets)
+    set_tests_properties(sim_case_${case} PROPERTIES ENVIRONMENT "${MW_TEST_ENV}" TIMEOUT 120 LABELS script)
+  endforeach()
+endif()
