@@ -169,6 +169,22 @@ TEST_F(Window, MouseFingersKeysAndFocusReachTheGame) {
     };
     EXPECT_EQ(got, expected);
     EXPECT_EQ(app.calls, (std::vector<std::string>{"background", "foreground"}));
+
+    // The view follows the window's size; touches keep landing on the canvas.
+    got.clear();
+    SDL_Event resize{};
+    resize.type = SDL_WINDOWEVENT;
+    resize.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+    resize.window.data1 = 1024;
+    resize.window.data2 = 384;
+    SDL_PushEvent(&resize);
+    frame();
+    EXPECT_EQ(view->getFrameSize().width, 1024);
+    EXPECT_EQ(view->getFrameSize().height, 384);
+    window.injectTouch(0, 0, 512, 96);
+    window.injectTouch(2, 0, 512, 96);
+    frame();
+    EXPECT_EQ(got, (std::vector<std::string>{"began 0 view 512,96 design 512,576", "ended 0 view 512,96 design 512,576"}));
 }
 
 TEST(DesktopProgram, OpensTheGameInAWindowAndShowsIt) {

@@ -68,6 +68,10 @@ JNIEXPORT void JNICALL Java_com_maplewhisk_lib_PlatRenderer_nativeInit(JNIEnv*, 
     AndroidGlue::surfaceCreated(w, h, startGame);
 }
 
+JNIEXPORT void JNICALL Java_com_maplewhisk_lib_PlatRenderer_nativeOnSurfaceChanged(JNIEnv*, jclass, jint w, jint h) {
+    AndroidGlue::surfaceChanged(w, h);
+}
+
 JNIEXPORT void JNICALL Java_com_maplewhisk_lib_PlatRenderer_nativeRender(JNIEnv*, jclass) { AndroidGlue::drawFrame(); }
 
 JNIEXPORT void JNICALL Java_com_maplewhisk_lib_PlatRenderer_nativeTouchesBegin(JNIEnv*, jclass, jint id, jfloat x, jfloat y) {

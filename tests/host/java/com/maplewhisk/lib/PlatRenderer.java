@@ -6,6 +6,7 @@ public final class PlatRenderer {
 
     public static native void nativeSetWritablePath(String path);
     public static native void nativeInit(int width, int height);
+    public static native void nativeOnSurfaceChanged(int width, int height);
     public static native void nativeRender();
     public static native void nativeTouchesBegin(int id, float x, float y);
     public static native void nativeTouchesMove(int id, float x, float y);

@@ -72,6 +72,27 @@ final class GameFlow {
                         && trace.contains("\"ev\":\"volume\",\"kind\":\"effects\",\"value\":1.0"),
                 "effects volume 0 in the background and 1 after");
 
+        // A tap on Play (653, 325 on the squeezed canvas) opens the level
+        // screen; the surface has turned to 1600 x 1000 (origin top left).
+        PlatRenderer.nativeOnSurfaceChanged(1600, 1000);
+        Calls.clear();
+        float x = 653f * 1600 / 1024, y = (768 - 325) * 1000f / 768;
+        PlatRenderer.nativeTouchesBegin(7, x, y);
+        frames(1);
+        PlatRenderer.nativeTouchesEnd(7, x, y);
+        frames(40);
+        HostTest.check(Calls.all().contains("GoogleAnalytics.sendScreen(Maplewhisk : LevelScreen)"),
+                "the tap on Play opens the level screen: " + Calls.all());
+        frames(100);
+        // The back key there returns to the title screen.
+        Calls.clear();
+        PlatRenderer.nativeKeyEvent(4, true);
+        PlatRenderer.nativeKeyEvent(4, false);
+        frames(90);
+        HostTest.check(Calls.all().contains("GoogleAnalytics.sendScreen(Maplewhisk : MainScreen)"),
+                "the back key on the level screen returns to the title: " + Calls.all());
+        frames(70);  // the title's back key works after its first second
+
         // The back key on the title screen asks the host activity for itself.
         Calls.clear();
         HostTest.check(PlatRenderer.nativeKeyEvent(4, true), "the back key is taken");
