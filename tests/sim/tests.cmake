@@ -7,6 +7,9 @@
 if(TEST platform_base_threads_test)
   set_tests_properties(platform_base_threads_test PROPERTIES LABELS thread)
 endif()
+if(TEST platform_core_application_test)
+  set_tests_properties(platform_core_application_test PROPERTIES LABELS thread)
+endif()
 
 add_custom_target(mw_thread_tests)
 function(mw_collect_thread_tests)
