@@ -328,6 +328,7 @@ int runDesktop(const DesktopOptions& o) {
         return 1;
     }
     if (auto audio = SdlAudioBackend::open()) SimpleAudioEngine::getInstance()->setBackend(std::move(audio));
+    log("desktop: sound through the %s backend", SimpleAudioEngine::getInstance()->getBackend()->name());
 
     Director* director = Director::getInstance();
     GLView* view = GLView::create("Maplewhisk");
