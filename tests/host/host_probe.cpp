@@ -91,6 +91,10 @@ JNIEXPORT void JNICALL Java_com_maplewhisk_test_NativeProbe_callFromNativeThread
     t.join();
 }
 
+JNIEXPORT void JNICALL Java_com_maplewhisk_test_NativeProbe_rememberLoader(JNIEnv*, jclass cls) {
+    JniHelper::setClassLoaderFrom(cls);
+}
+
 JNIEXPORT void JNICALL Java_com_maplewhisk_test_NativeProbe_callWithMissing(JNIEnv*, jclass, jstring method) {
     HostBridge::setMissingMethods({JniHelper::jstring2string(method)});
     HostBridge::callStaticVoid(HostClasses::ActivityBase, "showInterstitialAd", "()V");
