@@ -193,7 +193,8 @@ TEST_F(NavigationTest, BarParksPreviousAtTheFirstLevelAndNextAtTheLast) {
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->Previous_Btn->getPosition(), Vec2(100000, 100000));
     EXPECT_EQ(first->Next_Btn->getPosition(), Vec2(1084, 708));
-    EXPECT_EQ(first->Level_Btn->getPosition(), Vec2(-60, 708));
+    // The checkup scene moves its bar's level button next to the bed.
+    EXPECT_EQ(first->Level_Btn->getPosition(), Vec2(1024 - 660, 708));
     SettingPanel* last = barOf(enterLevel(12));
     ASSERT_NE(last, nullptr);
     EXPECT_EQ(last->Next_Btn->getPosition(), Vec2(100000, 100000));
