@@ -328,6 +328,7 @@ int runDesktop(const DesktopOptions& o) {
         return 1;
     }
     if (auto audio = SdlAudioBackend::open()) SimpleAudioEngine::getInstance()->setBackend(std::move(audio));
+    log("desktop: sound through the %s backend", SimpleAudioEngine::getInstance()->getBackend()->name());
 
     Director* director = Director::getInstance();
     GLView* view = GLView::create("Maplewhisk");
@@ -345,9 +346,17 @@ int runDesktop(const DesktopOptions& o) {
         appStartHook();
     else
         log("desktop: this build has no game");
+    auto shutdown = [&] {
+        SimpleAudioEngine::getInstance()->setBackend(nullptr);
+        director->setOpenGLView(nullptr);
+        window.close();
+        Trace::get().flush();
+        SDL_Quit();
+    };
     Application* app = Application::getInstance();
     if (app && !app->launch()) {
         std::fprintf(stderr, "maplewhisk: the game did not start\n");
+        shutdown();
         return 1;
     }
     if (o.mount) mount(assetsDir);
@@ -410,10 +419,6 @@ int runDesktop(const DesktopOptions& o) {
         else
             next = now;
     }
-    SimpleAudioEngine::getInstance()->setBackend(nullptr);
-    director->setOpenGLView(nullptr);
-    window.close();
-    Trace::get().flush();
-    SDL_Quit();
+    shutdown();
     return rc;
 }

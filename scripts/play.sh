@@ -9,7 +9,12 @@ script=$(realpath "${1:-app/scripts/demo.txt}")
 [ -x build/maplewhisk ] || bash scripts/setup.sh release
 jobs=$(nproc)
 [ "$jobs" -gt 8 ] && jobs=8
-cmake --build build -j "$jobs" --target maplewhisk assets >/dev/null
+mkdir -p build
+cmake --build build -j "$jobs" --target maplewhisk assets >build/play-build.log 2>&1 || {
+  echo "play: the build failed; see build/play-build.log" >&2
+  tail -n 30 build/play-build.log >&2
+  exit 1
+}
 
 out="$root/build/play"
 rm -rf "$out"

@@ -9,7 +9,7 @@
 using namespace plat;
 
 #ifndef MW_ANALYTICS_TRACKING_ID
-#define MW_ANALYTICS_TRACKING_ID "UA-00000000-0"
+#define MW_ANALYTICS_TRACKING_ID "UA-00000000-01"
 #endif
 
 AppDelegate::AppDelegate() = default;

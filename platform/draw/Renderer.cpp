@@ -1,3 +1,15 @@
+// The compositor. Each quad takes the cheapest path that still computes what
+// a GL ES pipeline would (fragment = vertex colour x texel, then the blend):
+//  - untinted quads under blends pixman has an exact operator for, axis-aligned
+//    (unrotated, mirrored or quarter-turned): one pixman composite, a plain blit
+//    when unscaled;
+//  - turned quads, tints, the hue program and the other blends the game uses:
+//    the span loop (SSE2), over texels sampled by pixman's scaler first when
+//    the quad is scaled but not turned;
+//  - anything else: a float per-pixel blend.
+// Unscaled quads snap to whole texels (crisp); scaled ones sample bilinearly
+// with texels clamped at their region's edge; turned quads cover the pixels
+// whose centres lie inside them.
 #include "Renderer.h"
 
 #include <emmintrin.h>

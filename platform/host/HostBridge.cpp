@@ -1,5 +1,7 @@
 #include "HostBridge.h"
 
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <mutex>
 
@@ -93,6 +95,17 @@ bool fits(const Signature& sig, HostBridge::Result result, const std::vector<Hos
     return false;
 }
 
+// The shortest text that reads back as the same float; null when not finite.
+std::string floatJson(float f) {
+    if (!std::isfinite(f)) return "null";
+    std::string t;
+    for (int digits = 6; digits <= 9; ++digits) {
+        t = format("%.*g", digits, double(f));
+        if (std::strtof(t.c_str(), nullptr) == f) break;
+    }
+    return t;
+}
+
 std::string argsJson(const std::vector<HostArg>& args) {
     std::string out = "[";
     for (size_t i = 0; i < args.size(); ++i) {
@@ -100,7 +113,7 @@ std::string argsJson(const std::vector<HostArg>& args) {
         const HostArg& a = args[i];
         if (auto b = std::get_if<bool>(&a)) out += *b ? "true" : "false";
         else if (auto n = std::get_if<int>(&a)) out += std::to_string(*n);
-        else if (auto f = std::get_if<float>(&a)) out += format("%g", double(*f));
+        else if (auto f = std::get_if<float>(&a)) out += floatJson(*f);
         else out += Trace::quote(std::get<std::string>(a));
     }
     return out + "]";

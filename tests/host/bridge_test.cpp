@@ -2,6 +2,7 @@
 // registry of entry points the host calls.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -58,13 +59,15 @@ TEST_F(DesktopHost, EveryCallIsTracedWithItsArgumentsAndTypedCallsGiveDefaults) 
     HostBridge::callStaticVoid(HostClasses::Analytics, "sendScreen", "(Ljava/lang/String;)V", "Maplewhisk : \"Main\"");
     HostBridge::callStaticVoid(HostClasses::Activity, "hideMore", "()Lcom/maplewhisk/app/AppActivity;");
     EXPECT_FALSE(HostBridge::callStaticBool("a/B", "flag", "(ZIF)Z", true, -3, 0.5f));
+    HostBridge::callStaticVoid("a/B", "odd", "(FFF)V", 0.1f, 16777217.0f, std::nanf(""));
     EXPECT_EQ(HostBridge::callStaticInt("a/B", "count", "()I"), 0);
     EXPECT_EQ(HostBridge::callStaticString("a/B", "text", "()Ljava/lang/String;"), "");
     auto host = events("host");
-    ASSERT_EQ(host.size(), 5u);
+    ASSERT_EQ(host.size(), 6u);
     EXPECT_EQ(host[0], R"({"ev":"host","class":"com/maplewhisk/app/GoogleAnalytics","method":"sendScreen","args":["Maplewhisk : \"Main\""]})");
     EXPECT_EQ(host[1], R"({"ev":"host","class":"com/maplewhisk/app/AppActivity","method":"hideMore","args":[]})");
     EXPECT_EQ(host[2], R"({"ev":"host","class":"a/B","method":"flag","args":[true,-3,0.5]})");
+    EXPECT_EQ(host[3], R"({"ev":"host","class":"a/B","method":"odd","args":[0.1,16777216,null]})");
 }
 
 TEST_F(DesktopHost, MissingMethodsAndUnfittingArgumentsAreLoggedAndSkipped) {

@@ -55,6 +55,7 @@ JNIEXPORT jstring JNICALL Java_com_maplewhisk_test_NativeProbe_runBridgeCalls(JN
                                "Image_Save.png");
     HostBridge::callStaticVoid(HostClasses::AndroidJNI, "SaveImageToGallery", "(Ljava/lang/String;)V",
                                std::string("Dorvil.png"));
+    HostBridge::callStaticVoid(HostClasses::GLView, "multitouchon", "()V");
     // An object result is dropped.
     HostBridge::callStaticVoid(HostClasses::Activity, "hideMore", "()Lcom/maplewhisk/app/AppActivity;");
     bool b = HostBridge::callStaticBool(kProbe, "typedBool", "(ZIFLjava/lang/String;)Z", true, 42, 2.5f, kText);
@@ -88,6 +89,10 @@ JNIEXPORT void JNICALL Java_com_maplewhisk_test_NativeProbe_callFromNativeThread
         HostBridge::callStaticVoid(HostClasses::Analytics, "sendScreen", "(Ljava/lang/String;)V", name);
     });
     t.join();
+}
+
+JNIEXPORT void JNICALL Java_com_maplewhisk_test_NativeProbe_rememberLoader(JNIEnv*, jclass cls) {
+    JniHelper::setClassLoaderFrom(cls);
 }
 
 JNIEXPORT void JNICALL Java_com_maplewhisk_test_NativeProbe_callWithMissing(JNIEnv*, jclass, jstring method) {

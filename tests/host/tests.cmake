@@ -21,7 +21,16 @@ if(Java_FOUND)
     COMMAND ${CMAKE_COMMAND} -E touch ${MW_HOST_CLASSES}/stamp
     DEPENDS ${MW_HOST_JAVA}
     COMMENT "Compiling the stand-in host classes")
-  add_custom_target(host_java_classes ALL DEPENDS ${MW_HOST_CLASSES}/stamp)
+  set(MW_HOST_LAUNCHER ${CMAKE_CURRENT_BINARY_DIR}/host_launcher)
+  set(MW_HOST_LAUNCHER_JAVA ${MW_HOST_DIR}/launcher/com/maplewhisk/test/IsolatedLauncher.java)
+  add_custom_command(
+    OUTPUT ${MW_HOST_LAUNCHER}/stamp
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${MW_HOST_LAUNCHER}
+    COMMAND ${Java_JAVAC_EXECUTABLE} -Xlint:all -Werror -d ${MW_HOST_LAUNCHER} ${MW_HOST_LAUNCHER_JAVA}
+    COMMAND ${CMAKE_COMMAND} -E touch ${MW_HOST_LAUNCHER}/stamp
+    DEPENDS ${MW_HOST_LAUNCHER_JAVA}
+    COMMENT "Compiling the isolating launcher")
+  add_custom_target(host_java_classes ALL DEPENDS ${MW_HOST_CLASSES}/stamp ${MW_HOST_LAUNCHER}/stamp)
   add_dependencies(maplewhisk_jni host_java_classes)
 
   set(MW_JVM_ENV "${MW_TEST_ENV}")
@@ -41,6 +50,13 @@ if(Java_FOUND)
                    com.maplewhisk.test.HostTest $<TARGET_FILE:maplewhisk_jni>)
   set_tests_properties(host_jvm_test PROPERTIES ENVIRONMENT "${MW_JVM_ENV}" TIMEOUT 120
                        FAIL_REGULAR_EXPRESSION "WARNING in native method|exceeds capacity|FATAL ERROR|FAIL:")
+  # The host classes behind a class loader of their own, as on Android.
+  add_test(NAME host_jvm_loader_test
+           COMMAND ${Java_JAVA_EXECUTABLE} -Xcheck:jni -cp ${MW_HOST_LAUNCHER}
+                   com.maplewhisk.test.IsolatedLauncher ${MW_HOST_CLASSES} $<TARGET_FILE:maplewhisk_jni>)
+  set_tests_properties(host_jvm_loader_test PROPERTIES ENVIRONMENT "${MW_JVM_ENV}" TIMEOUT 120
+                       FAIL_REGULAR_EXPRESSION "WARNING in native method|exceeds capacity|FATAL ERROR|FAIL:"
+                       PASS_REGULAR_EXPRESSION "IsolatedCheck: all checks passed")
 endif()
 
 # The bridge's desktop host and the entry-point registry, without a JVM.

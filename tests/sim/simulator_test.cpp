@@ -179,6 +179,23 @@ TEST_F(SimulatorTest, TheDataFolderDefaultsToAFreshTemporaryFolder) {
     EXPECT_FALSE(fs::exists(dir + "trace.jsonl"));
 }
 
+// The data folder keeps the store between runs; a broken store file is
+// logged, read as empty and replaced.
+TEST_F(SimulatorTest, TheStoreOutlivesARunAndABrokenStoreIsReadAsEmpty) {
+    fs::create_directories(dir + "data_run");
+    std::ofstream(dir + "data_run/UserDefault.xml") << "<?xml version=\"1.0\"?><userDefaultRoot><e><k>Scal";
+    ASSERT_EQ(run("wait 1\n"), 0) << output();
+    bool logged = false;
+    for (auto& l : events("log")) logged |= l.find("not a valid store") != std::string::npos;
+    EXPECT_TRUE(logged) << output();
+    // The game wrote its launch defaults; they are on disk, whole.
+    std::string store = readAll(dir + "data_run/UserDefault.xml");
+    EXPECT_NE(store.find("<k>Scale_Ratio</k><v>1</v>"), std::string::npos) << store;
+    EXPECT_EQ(store.rfind("</userDefaultRoot>\n"), store.size() - 19);
+    ASSERT_EQ(run("wait 1\n"), 0) << output();
+    for (auto& l : events("log")) EXPECT_EQ(l.find("not a valid store"), std::string::npos) << l;
+}
+
 // The demo of the README: from the splash through the title to the level
 // screen. Meaningful once the game's shell is linked; skipped before.
 TEST_F(SimulatorTest, DemoScriptReachesTheLevelScreen) {

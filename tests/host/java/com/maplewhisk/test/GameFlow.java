@@ -84,6 +84,8 @@ final class GameFlow {
         HostTest.check(Calls.all().contains("GoogleAnalytics.sendScreen(Maplewhisk : LevelScreen)"),
                 "the tap on Play opens the level screen: " + Calls.all());
         frames(100);
+        HostTest.check(Calls.all().contains("PlatActivity.showInterstitialAd()"),
+                "the level screen asks for a full-screen ad: " + Calls.all());
         // The back key there returns to the title screen.
         Calls.clear();
         PlatRenderer.nativeKeyEvent(4, true);

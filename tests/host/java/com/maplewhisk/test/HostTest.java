@@ -49,6 +49,7 @@ public final class HostTest {
         expectCalls(List.of(
                 "AndroidJNI.SaveImageAndroidJNI(Image_Save.png)",
                 "AndroidJNI.SaveImageToGallery(Dorvil.png)",
+                "PlatGLSurfaceView.multitouchon()",
                 "AppActivity.hideMore()",
                 "Probe.typedBool(true, 42, 2.5, h\u00e9llo \ud83d\ude00)",
                 "Probe.typedInt()",

@@ -22,6 +22,8 @@ public final class NativeProbe {
     public static native String entryLog();
     /** Runs one frame of the director (queued main-thread work first). */
     public static native void runFrame();
+    /** Remembers this class's loader for finding host classes from any thread. */
+    public static native void rememberLoader();
     /** Bridge calls with the named methods reported missing. */
     public static native void callWithMissing(String method);
 }
