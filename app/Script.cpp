@@ -11,6 +11,9 @@ namespace {
 
 using Kind = ScriptCommand::Kind;
 
+// Longest wait or drag a script may ask for: a day of virtual time.
+constexpr double kMaxSeconds = 86400;
+
 struct Spec {
     const char* name;
     Kind kind;
@@ -121,6 +124,7 @@ bool parseScript(const std::string& source, const std::string& name, std::vector
                 double s;
                 if (args.size() != 1 || !toNumber(args[0], s)) return fail(usage + " SECONDS");
                 if (s < 0) return fail("wait: negative time");
+                if (s > kMaxSeconds) return fail("wait: longer than a day");
                 c.count = framesForSeconds(s);
                 break;
             }
@@ -154,7 +158,8 @@ bool parseScript(const std::string& source, const std::string& name, std::vector
                     c.xy.push_back(v);
                 }
                 double s;
-                if (!toNumber(args[4], s) || s < 0) return fail("drag: bad duration '" + args[4] + "'");
+                if (!toNumber(args[4], s) || s < 0 || s > kMaxSeconds)
+                    return fail("drag: bad duration '" + args[4] + "'");
                 c.count = framesForSeconds(s);
                 break;
             }

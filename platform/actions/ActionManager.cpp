@@ -91,20 +91,21 @@ struct ActionManager::Impl {
     void sweep() {
         if (!dirty) return;
         dirty = false;
-        std::vector<Element*> keep;
-        keep.reserve(order.size());
+        // In place: nothing here calls out, so the order cannot change under it.
+        size_t kept = 0;
         for (Element* e : order) {
             if (!e->dead && e->live == 0) drop(e);
             if (e->dead) {
                 delete e;
                 continue;
             }
-            e->actions.erase(std::remove_if(e->actions.begin(), e->actions.end(),
-                                            [](const Entry& en) { return en.action == nullptr; }),
-                             e->actions.end());
-            keep.push_back(e);
+            if (e->actions.size() != e->live)
+                e->actions.erase(std::remove_if(e->actions.begin(), e->actions.end(),
+                                                [](const Entry& en) { return en.action == nullptr; }),
+                                 e->actions.end());
+            order[kept++] = e;
         }
-        order.swap(keep);
+        order.resize(kept);
         dirty = false;
     }
 

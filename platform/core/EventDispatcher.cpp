@@ -1,7 +1,7 @@
 #include "EventDispatcher.h"
 
 #include <algorithm>
-#include <unordered_map>
+#include <cstdint>
 
 #include "Director.h"
 #include "Log.h"
@@ -14,20 +14,39 @@ namespace plat {
 
 namespace {
 
-struct DrawRank {
-    float globalZ;
-    size_t index;
-};
-
-// Ranks every node of the tree in draw order (the same walk as Node::visit,
-// invisible nodes included: they still hear events).
-void rankTree(Node* node, std::unordered_map<const Node*, DrawRank>& ranks, size_t& counter) {
+// Appends the draw-order key of `node` to `keys` and returns whether the node
+// belongs to `scene`. The key lists, from the scene down to the node, the
+// place of each node among what its parent draws: the children with negative
+// z, the parent's own content, then the other children. It ends with the
+// node's own content among its children. Keys compare lexicographically like
+// the draw walk of Node::visit (a greater key is drawn later), so only the
+// ancestors of listener nodes are looked at, not the whole tree.
+bool appendDrawKey(Node* node, const Node* scene, std::vector<uint32_t>& keys) {
+    const size_t begin = keys.size();
+    auto negatives = [](const Node* n) {
+        uint32_t k = 0;
+        for (const Node* c : n->getChildren()) {
+            if (c->getLocalZOrder() >= 0) break;
+            ++k;
+        }
+        return k;
+    };
     node->sortAllChildren();
-    const auto& children = node->getChildren();
-    size_t i = 0;
-    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) rankTree(children[i], ranks, counter);
-    ranks[node] = DrawRank{node->getGlobalZOrder(), counter++};
-    for (; i < children.size(); ++i) rankTree(children[i], ranks, counter);
+    keys.push_back(negatives(node));  // the node's own content
+    Node* n = node;
+    for (Node* p = n->getParent(); p; n = p, p = p->getParent()) {
+        p->sortAllChildren();
+        const auto& siblings = p->getChildren();
+        const auto at = static_cast<uint32_t>(std::find(siblings.begin(), siblings.end(), n) - siblings.begin());
+        const uint32_t before = negatives(p);
+        keys.push_back(at < before ? at : at + 1);
+    }
+    if (n != scene) {
+        keys.resize(begin);
+        return false;
+    }
+    std::reverse(keys.begin() + static_cast<std::ptrdiff_t>(begin), keys.end());
+    return true;
 }
 
 }  // namespace
@@ -208,24 +227,43 @@ std::vector<EventListener*> EventDispatcher::sortedListeners(EventListener::Type
     std::sort(positive.begin(), positive.end(), byPriority);
 
     std::vector<EventListener*> ranked;
-    if (!graph.empty()) {
-        std::unordered_map<const Node*, DrawRank> ranks;
-        size_t counter = 0;
-        if (Scene* running = Director::getInstance()->getRunningScene()) rankTree(running, ranks, counter);
-        std::vector<std::pair<DrawRank, EventListener*>> keyed;
+    Scene* running = Director::getInstance()->getRunningScene();
+    if (!graph.empty() && running) {
+        struct Keyed {
+            float globalZ;
+            size_t begin, end;  // the node's key in `keys`
+            EventListener* listener;
+        };
+        std::vector<uint32_t> keys;
+        std::vector<Keyed> keyed;
+        keyed.reserve(graph.size());
         for (EventListener* l : graph) {
-            auto it = ranks.find(l->_node);
-            if (it == ranks.end()) continue;  // not in the running scene
-            keyed.emplace_back(it->second, l);
+            // Listeners of one node share its key.
+            const Keyed* same = nullptr;
+            for (const Keyed& k : keyed)
+                if (k.listener->_node == l->_node) same = &k;
+            if (same) {
+                keyed.push_back(Keyed{same->globalZ, same->begin, same->end, l});
+                continue;
+            }
+            const size_t begin = keys.size();
+            if (!appendDrawKey(l->_node, running, keys)) continue;  // not in the running scene
+            keyed.push_back(Keyed{l->_node->getGlobalZOrder(), begin, keys.size(), l});
         }
         // Front-most first: the node drawn last (highest global z, then
         // latest in the walk); listeners of one node in the order added.
-        std::stable_sort(keyed.begin(), keyed.end(), [](const auto& x, const auto& y) {
-            if (x.first.globalZ != y.first.globalZ) return x.first.globalZ > y.first.globalZ;
-            if (x.first.index != y.first.index) return x.first.index > y.first.index;
-            return x.second->_arrival < y.second->_arrival;
+        const uint32_t* base = keys.data();
+        std::stable_sort(keyed.begin(), keyed.end(), [base](const Keyed& x, const Keyed& y) {
+            if (x.globalZ != y.globalZ) return x.globalZ > y.globalZ;
+            if (x.begin != y.begin) {
+                const uint32_t *xb = base + x.begin, *xe = base + x.end;
+                const uint32_t *yb = base + y.begin, *ye = base + y.end;
+                if (std::lexicographical_compare(yb, ye, xb, xe)) return true;
+                if (std::lexicographical_compare(xb, xe, yb, ye)) return false;
+            }
+            return x.listener->_arrival < y.listener->_arrival;
         });
-        for (auto& k : keyed) ranked.push_back(k.second);
+        for (const Keyed& k : keyed) ranked.push_back(k.listener);
     }
 
     std::vector<EventListener*> out;

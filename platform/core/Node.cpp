@@ -348,8 +348,16 @@ void Node::addChild(Node* child, int localZOrder, const std::string& name) {
         child->onEnter();
         if (_transitionFinished) child->onEnterTransitionDidFinish();
     }
-    if (_cascadeColor) child->updateDisplayedColor(_displayedColor);
-    if (_cascadeOpacity) child->updateDisplayedOpacity(_displayedOpacity);
+    // A node moved here from a parent that cascades drops what it inherited
+    // there: it shows its own values unless this parent cascades too.
+    if (_cascadeColor)
+        child->updateDisplayedColor(_displayedColor);
+    else if (child->_displayedColor != child->_realColor)
+        child->updateDisplayedColor(Color3B::WHITE);
+    if (_cascadeOpacity)
+        child->updateDisplayedOpacity(_displayedOpacity);
+    else if (child->_displayedOpacity != child->_realOpacity)
+        child->updateDisplayedOpacity(255);
 }
 
 void Node::insertChild(Node* child, int z) {

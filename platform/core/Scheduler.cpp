@@ -270,8 +270,15 @@ void Scheduler::update(float dt) {
 
     if (_actionManager) _actionManager->update(dt);
 
-    std::vector<std::shared_ptr<UpdateEntry>> updates = _updates;
-    for (auto& u : updates) {
+    // Entries stay alive for the whole pass (cancelled ones are purged only
+    // once it ends), so the pass walks plain pointers; callbacks may insert
+    // entries, which the snapshot leaves for the next frame. The outermost
+    // pass reuses one buffer instead of allocating every frame.
+    std::vector<UpdateEntry*> local;
+    std::vector<UpdateEntry*>& updates = outer ? _updateSnapshot : local;
+    updates.clear();
+    for (const auto& u : _updates) updates.push_back(u.get());
+    for (UpdateEntry* u : updates) {
         if (u->cancelled || u->addedInPass == pass || isTargetPaused(u->target)) continue;
         if (u->node)
             u->node->update(dt);
@@ -282,8 +289,9 @@ void Scheduler::update(float dt) {
     // Timers added by callbacks of this pass are visited too: their first
     // step only starts them, so they count from the next frame on.
     for (size_t i = 0; i < _timers.size(); ++i) {
-        std::shared_ptr<Timer> tp = _timers[i];  // the vector may grow during callbacks
-        Timer* t = tp.get();
+        // The vector may grow during callbacks; the timer itself stays until
+        // the pass ends.
+        Timer* t = _timers[i].get();
         if (t->cancelled || isTargetPaused(t->target)) continue;
         auto trigger = [this, t](float arg) {
             if (t->selector)

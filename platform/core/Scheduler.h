@@ -91,6 +91,7 @@ private:
     float _timeScale = 1;
     std::vector<std::shared_ptr<Timer>> _timers;
     std::vector<std::shared_ptr<UpdateEntry>> _updates;  // sorted by priority, stable
+    std::vector<UpdateEntry*> _updateSnapshot;  // reused by each frame's pass
     std::unordered_map<const void*, bool> _paused;
     bool _updating = false;
     uint64_t _pass = 0;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -422,4 +424,59 @@ TEST_F(EventsTest, ANodeRemovingItselfFromItsOwnListenerIsSafe) {
     frame();
     EXPECT_EQ(log, (std::vector<std::string>{"began", "layer.began", "layer.ended"}));
     EXPECT_EQ(layer->getChildrenCount(), 0u);
+}
+
+// The hearing order of scene-graph listeners is the draw order read
+// backwards, whatever the shape of the tree: random trees with negative z,
+// ties and z changed after adding, checked against the order in which
+// Node::visit draws the nodes.
+TEST_F(EventsTest, HearingOrderIsTheReverseOfTheDrawWalkInRandomTrees) {
+    struct Drawn : Node {
+        std::vector<const Node*>* walk = nullptr;
+        void draw(Renderer*, const AffineTransform&, uint32_t) override { walk->push_back(this); }
+    };
+    std::mt19937 rng(20261227);
+    auto pick = [&](size_t n) { return static_cast<size_t>(rng() % n); };
+    const int zs[] = {-3, -1, -1, 0, 0, 0, 1, 2, 2, 7};
+    for (int trial = 0; trial < 40; ++trial) {
+        SCOPED_TRACE("trial " + std::to_string(trial));
+        layer->removeAllChildren();
+        std::vector<const Node*> walk;
+        std::vector<Node*> nodes{layer};
+        for (int i = 0; i < 60; ++i) {
+            auto* n = new Drawn();
+            n->walk = &walk;
+            n->autorelease();
+            nodes[pick(nodes.size())]->addChild(n, zs[pick(std::size(zs))]);
+            nodes.push_back(n);
+        }
+        for (int i = 0; i < 10; ++i) nodes[1 + pick(nodes.size() - 1)]->setLocalZOrder(zs[pick(std::size(zs))]);
+
+        // Listeners on some nodes, a few nodes with two; one on a node that
+        // is not in the scene hears nothing.
+        log.clear();
+        std::vector<std::pair<const Node*, std::string>> listeners;
+        for (int i = 0; i < 14; ++i) {
+            Node* n = nodes[1 + pick(nodes.size() - 1)];
+            const std::string name = "L" + std::to_string(i);
+            oneByOne(n, name, false);
+            listeners.emplace_back(n, name + ".began");
+        }
+        Node* outside = Node::create();
+        outside->addChild(Node::create());
+        oneByOne(outside, "outside", false);
+
+        down(10, 10, trial);
+        frame();
+        up(10, 10, trial);
+        frame();
+
+        scene->visit(nullptr, AffineTransform::identity(), 0);
+        auto drawnAt = [&](const Node* n) { return std::find(walk.begin(), walk.end(), n) - walk.begin(); };
+        std::stable_sort(listeners.begin(), listeners.end(),
+                         [&](const auto& a, const auto& b) { return drawnAt(a.first) > drawnAt(b.first); });
+        std::vector<std::string> expected;
+        for (const auto& l : listeners) expected.push_back(l.second);
+        EXPECT_EQ(log, expected);
+    }
 }

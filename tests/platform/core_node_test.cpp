@@ -186,6 +186,51 @@ TEST_F(NodeTest, OpacityReadsBackExactlyAndCascadesOnlyWhenAsked) {
     }
 }
 
+TEST_F(NodeTest, ColourCascadesLikeOpacityAndAMovedChildShowsOnlyWhatItsNewParentGives) {
+    Node* tinting = Node::create();
+    tinting->setCascadeOpacityEnabled(true);
+    tinting->setCascadeColorEnabled(true);
+    tinting->setOpacity(128);
+    tinting->setColor(Color3B(255, 128, 0));
+    Node* plain = Node::create();
+    plain->setOpacity(10);
+    plain->setColor(Color3B(0, 0, 0));
+    Node* child = Node::create();
+    child->setOpacity(200);
+    child->setColor(Color3B(100, 200, 255));
+    Node* grandchild = Node::create();
+    grandchild->setOpacity(50);
+    child->addChild(grandchild);
+
+    struct Expect {
+        Node* parent;
+        uint8_t opacity;
+        Color3B color;
+    };
+    // In, out, and back in: the child never keeps a tint it no longer gets.
+    const Expect steps[] = {
+        {tinting, 200 * 128 / 255, Color3B(100, 200 * 128 / 255, 0)},
+        {plain, 200, Color3B(100, 200, 255)},
+        {tinting, 200 * 128 / 255, Color3B(100, 200 * 128 / 255, 0)},
+    };
+    for (const Expect& e : steps) {
+        SCOPED_TRACE(e.parent == plain ? "under a plain parent" : "under a cascading parent");
+        e.parent->addChild(child);
+        EXPECT_EQ(child->getOpacity(), 200);
+        EXPECT_EQ(child->getColor(), Color3B(100, 200, 255));
+        EXPECT_EQ(child->getDisplayedOpacity(), e.opacity);
+        EXPECT_EQ(child->getDisplayedColor(), e.color);
+        // The child itself does not cascade: its own child shows its own values.
+        EXPECT_EQ(grandchild->getDisplayedOpacity(), 50);
+        EXPECT_EQ(grandchild->getDisplayedColor(), Color3B::WHITE);
+    }
+    // Changing the parent later reaches the child only while cascading.
+    tinting->setOpacity(255);
+    EXPECT_EQ(child->getDisplayedOpacity(), 200);
+    tinting->setCascadeColorEnabled(false);
+    EXPECT_EQ(child->getDisplayedColor(), Color3B(100, 200, 255));
+}
+
 TEST_F(NodeTest, ReparentingKeepsTheNodeAliveAndEntered) {
     Scene* scene = Scene::create();
     Node* a = Node::create();

@@ -82,6 +82,8 @@ TEST(Script, BadLinesAreRejectedWithTheirLineNumber) {
         {"wait -1", "negative"},
         {"wait nan", "usage: wait"},
         {"wait inf", "usage: wait"},
+        {"wait 1e12", "longer than a day"},
+        {"drag 1 2 3 4 1e12", "bad duration"},
         {"frames 1.5", "usage: frames"},
         {"frames -2", "negative"},
         {"tap 1", "usage: tap X Y"},
