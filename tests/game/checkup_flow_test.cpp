@@ -1,0 +1,591 @@
+// The health checkup's tool flow: which tool can be picked, what a miss does
+// (also a release within the pick pulse), how long each reaction locks
+// input, the heart, scanner and baby-heart meters by frame count, the cuff's
+// pumps, the end of the level, the back key and the idle reminder.
+//
+// Points are written in the scene layer's own (unmirrored) space, as the
+// scene writes them; the fixture turns them into window touches.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "HintAnimation.h"
+#include "Phase1_CheckupView.h"
+#include "SettingPanel.h"
+#include "ShellFixture.h"
+#include "WellDonePopup.h"
+
+using namespace plat;
+using shelltest::ShellTest;
+
+namespace {
+
+using View = Phase1_CheckupView;
+
+const Vec2 kParked(100000, 100000);
+// Finger points that start each step (the drag rules put the image at an
+// offset from the finger), and a point that misses every target.
+const Vec2 kCapDrop(264, 613);
+const Vec2 kThermometerDrop(327, 442);
+const Vec2 kStethoscopeContact(381, 537);
+const Vec2 kTapeDrop(394, 247);
+const Vec2 kCuffDrop(188, 353);
+const Vec2 kCuffOnArm(250, 345);
+const Vec2 kCreamDrop(355, 200);
+const Vec2 kScanContact(420, 245);
+const Vec2 kZoomTapeDrop(415, 445);
+const Vec2 kZoomHeartContact(595, 495);
+const Vec2 kNowhere(600, 650);
+
+const std::vector<std::string> kIdleLines = {
+    "Some more checkups are left where are you.mp3", "Hey I am waiting for checkups.mp3",
+    "These checkups are necessary ones are you there.mp3", "Hey You there, we cant miss out routine checkups.mp3"};
+
+class CheckupTest : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        ASSERT_FALSE(shelltest::assetFolder().empty()) << "MW_ASSETS not set";
+        Scene* scene = View::createScene();
+        view = dynamic_cast<View*>(scene->getChildren()[0]);
+        ASSERT_NE(view, nullptr);
+        show(scene);
+        plat::Trace::get().clearCaptured();
+        start = now();
+    }
+    void TearDown() override {
+        // A finger a test left down is lifted, so the next test's touch is new.
+        Director::getInstance()->getOpenGLView()->queueTouchCancel(0, 0, 0);
+        frames(1);
+        ShellTest::TearDown();
+    }
+
+    // Touches at layer points (one frame each).
+    Vec2 window(const Vec2& p) { return view->convertToWorldSpace(p); }
+    void down(const Vec2& p) {
+        Vec2 w = window(p);
+        Director::getInstance()->getOpenGLView()->queueTouchBegin(0, w.x, 768 - w.y);
+        frames(1);
+    }
+    void move(const Vec2& p) {
+        Vec2 w = window(p);
+        Director::getInstance()->getOpenGLView()->queueTouchMove(0, w.x, 768 - w.y);
+        frames(1);
+    }
+    void up(const Vec2& p) {
+        Vec2 w = window(p);
+        Director::getInstance()->getOpenGLView()->queueTouchEnd(0, w.x, 768 - w.y);
+        frames(1);
+    }
+    void tapAt(const Vec2& p) {
+        down(p);
+        up(p);
+    }
+
+    // Waits until touches are live (2.5 s after the scene started).
+    void live() { frames(static_cast<int>((start + 2.6 - now()) * 60)); }
+
+    // Makes `tool` the ready one, as if the tools before it were done.
+    void readyOnly(int tool) {
+        for (int i = 0; i < View::kToolCount; ++i) view->ToolIcons[i]->setOpacity(i == tool ? 255 : 150);
+    }
+
+    // Picks `tool` from its tray place and holds it past the pick pulse.
+    void pick(int tool) {
+        down(view->ToolHomes[tool]);
+        seconds(0.25);
+    }
+
+    bool arrowNear(HintAnimation* hint, const Vec2& p) {
+        return hint->arrowHand->getPosition().distance(p) <= 15.5f;
+    }
+    bool arrowParked(HintAnimation* hint) { return hint->arrowHand->getPosition().x >= 9999; }
+
+    // Opens the ultrasound view through the scanner's last contact move.
+    void openZoom() {
+        live();
+        readyOnly(View::kScanner);
+        view->ScanFill = 95.5f;
+        pick(View::kScanner);
+        move(kScanContact);
+        ASSERT_EQ(view->ActiveTool, View::kBusy);
+        up(kScanContact);
+        seconds(0.4);
+        ASSERT_EQ(view->ZoomLayer->getScaleX(), 1.0f);
+        ASSERT_EQ(view->ActiveTool, View::kIdle);
+    }
+
+    size_t countPlays(const std::string& file) { return plays(file).size(); }
+
+    View* view = nullptr;
+    double start = 0;
+};
+
+// ------------------------------------------------------------------ picking
+
+TEST_F(CheckupTest, OnlyTheReadyToolIsPickedAndOnlyOnceTouchesAreLive) {
+    // The touch listener comes alive 2.5 s after the start.
+    seconds(2.0);
+    tapAt(view->ToolHomes[View::kCap]);
+    EXPECT_EQ(view->ActiveTool, View::kIdle);
+    EXPECT_EQ(countPlays("tap button.mp3"), 0u);
+
+    live();
+    for (int tool : {View::kCuff, View::kStethoscope, View::kCream, View::kTape, View::kThermometer, View::kScanner}) {
+        SCOPED_TRACE(tool);
+        down(view->ToolHomes[tool]);
+        EXPECT_EQ(view->ActiveTool, View::kIdle);
+        up(view->ToolHomes[tool]);
+    }
+    EXPECT_EQ(countPlays("tap button.mp3"), 0u);
+
+    down(view->ToolHomes[View::kCap]);
+    EXPECT_EQ(view->ActiveTool, View::kCap);
+    EXPECT_EQ(countPlays("tap button.mp3"), 1u);
+    seconds(0.25);
+    // The drag image is under the finger once the 0.2 s pulse has ended.
+    EXPECT_FALSE(view->ToolIcons[View::kCap]->isVisible());
+    EXPECT_TRUE(view->ToolImages[View::kCap]->isVisible());
+    EXPECT_LT(view->ToolImages[View::kCap]->getPosition().distance(view->ToolHomes[View::kCap]), 0.01f);
+}
+
+TEST_F(CheckupTest, ASecondQuickTouchIsRefusedWhileTheFirstOneIsInPlay) {
+    live();
+    tapAt(view->ToolHomes[View::kCap]);
+    frames(2);
+    tapAt(view->ToolHomes[View::kCap]);
+    EXPECT_EQ(countPlays("tap button.mp3"), 1u);
+    seconds(0.5);
+    EXPECT_EQ(view->ActiveTool, View::kIdle);
+}
+
+struct MissCase {
+    const char* name;
+    int tool;
+    Vec2 arrow;  // the tray arrow that points at the tool again
+};
+
+std::string missName(const ::testing::TestParamInfo<MissCase>& info) { return info.param.name; }
+
+class MissTest : public CheckupTest, public ::testing::WithParamInterface<MissCase> {};
+
+TEST_P(MissTest, AMissFliesTheToolHomeAndPointsAtItAgain) {
+    const MissCase c = GetParam();
+    live();
+    readyOnly(c.tool);
+    pick(c.tool);
+    move(kNowhere);
+    move(kNowhere + Vec2(5, 5));
+    up(kNowhere + Vec2(5, 5));
+    EXPECT_EQ(view->ActiveTool, View::kBusy);
+    seconds(0.35);
+    EXPECT_EQ(view->ActiveTool, View::kIdle);
+    EXPECT_TRUE(view->ToolIcons[c.tool]->isVisible());
+    EXPECT_EQ(view->ToolIcons[c.tool]->getOpacity(), 255);
+    EXPECT_FALSE(view->ToolImages[c.tool]->isVisible());
+    EXPECT_EQ(view->ToolImages[c.tool]->getPosition(), kParked);
+    EXPECT_TRUE(arrowNear(view->Hint, c.arrow));
+    EXPECT_EQ(view->ContactMarker->getPosition(), kParked);
+    EXPECT_EQ(countPlays("PARTICLE 1.mp3"), 0u);
+    if (c.tool == View::kStethoscope) {
+        EXPECT_FALSE(view->isScheduled(schedule_selector(View::HeartFill)));
+    }
+    if (c.tool == View::kScanner) {
+        EXPECT_EQ(view->ScreenSpot->getPosition(), Vec2(831, 291));
+        EXPECT_FALSE(view->ScanBarBack->isVisible());
+        EXPECT_FALSE(view->ScannerWire->isVisible());
+    }
+    // And it can be picked again.
+    pick(c.tool);
+    EXPECT_EQ(view->ActiveTool, c.tool);
+    EXPECT_TRUE(view->ToolImages[c.tool]->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Tools, MissTest,
+                         ::testing::Values(MissCase{"cap", View::kCap, {635, 147}}, MissCase{"thermometer", View::kThermometer, {820, 147}},
+                                           MissCase{"stethoscope", View::kStethoscope, {820, 370}},
+                                           MissCase{"tape", View::kTape, {840, 250}}, MissCase{"cuff", View::kCuff, {635, 370}},
+                                           MissCase{"cream", View::kCream, {635, 250}}, MissCase{"scanner", View::kScanner, {748, 482}}),
+                         missName);
+
+class PulseTest : public CheckupTest, public ::testing::WithParamInterface<MissCase> {};
+
+// A touch that ends within the 0.2 s pick pulse is a miss: the tool goes
+// home at once and the pick the pulse would then run does nothing.
+TEST_P(PulseTest, AReleaseWithinThePickPulseIsAMissAndThePickDoesNothing) {
+    const MissCase c = GetParam();
+    live();
+    readyOnly(c.tool);
+    tapAt(view->ToolHomes[c.tool]);
+    EXPECT_EQ(view->ActiveTool, View::kBusy);
+    seconds(0.5);
+    EXPECT_EQ(view->ActiveTool, View::kIdle);
+    EXPECT_TRUE(view->ToolIcons[c.tool]->isVisible());
+    EXPECT_EQ(view->ToolIcons[c.tool]->getOpacity(), 255);
+    EXPECT_FLOAT_EQ(view->ToolIcons[c.tool]->getScaleX(), 1.0f);
+    EXPECT_FALSE(view->ToolImages[c.tool]->isVisible());
+    EXPECT_EQ(view->ToolImages[c.tool]->getPosition(), kParked);
+    EXPECT_TRUE(arrowNear(view->Hint, c.arrow));
+    // No heart fill scheduled, no meter shown, no scanner spot moved, no snapshot.
+    EXPECT_FALSE(view->isScheduled(schedule_selector(View::HeartFill)));
+    EXPECT_FALSE(view->HeartBack->isVisible());
+    EXPECT_EQ(view->ScreenSpot->getPosition(), Vec2(831, 291));
+    EXPECT_FALSE(view->ScanBarBack->isVisible());
+    EXPECT_FALSE(view->ScannerWire->isVisible());
+    EXPECT_TRUE(view->Background->isVisible());
+    EXPECT_FALSE(view->BackgroundUp->isVisible());
+    ASSERT_NE(view->Mom->getCurrent(1), nullptr);
+    const std::string anim = view->Mom->getCurrent(1)->getAnimation()->getName();
+    EXPECT_NE(anim, "Stethoscope");
+    EXPECT_NE(anim, "Scaner");
+    // A proper pick afterwards works as usual.
+    pick(c.tool);
+    EXPECT_EQ(view->ActiveTool, c.tool);
+    EXPECT_TRUE(view->ToolImages[c.tool]->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Tools, PulseTest,
+                         ::testing::Values(MissCase{"cap", View::kCap, {635, 147}}, MissCase{"stethoscope", View::kStethoscope, {820, 370}},
+                                           MissCase{"scanner", View::kScanner, {748, 482}}),
+                         missName);
+
+// ------------------------------------------------------------------ reaction locks
+
+struct LockCase {
+    const char* name;
+    int tool;
+    Vec2 drop;
+    double lock;  // seconds from the step's start until the next tool is ready
+    int next;
+};
+
+class LockTest : public CheckupTest, public ::testing::WithParamInterface<LockCase> {};
+
+TEST_P(LockTest, InputStaysLockedForTheLengthOfTheReaction) {
+    const LockCase c = GetParam();
+    live();
+    readyOnly(c.tool);
+    pick(c.tool);
+    move(c.drop);
+    ASSERT_EQ(view->ActiveTool, View::kBusy) << "the step did not start";
+    const double t0 = now();
+    up(c.drop);
+    // Until the reaction ends, touches on the next tool do nothing.
+    seconds(c.lock - 0.08 - (now() - t0));
+    EXPECT_EQ(view->ActiveTool, View::kBusy);
+    const size_t taps = countPlays("tap button.mp3");
+    view->ToolIcons[c.next]->setOpacity(255);  // even a ready-looking icon is refused
+    tapAt(view->ToolHomes[c.next]);
+    EXPECT_EQ(countPlays("tap button.mp3"), taps);
+    view->ToolIcons[c.next]->setOpacity(150);
+    seconds(c.lock + 0.1 - (now() - t0));
+    EXPECT_EQ(view->ActiveTool, View::kIdle);
+    EXPECT_EQ(view->ToolIcons[c.tool]->getOpacity(), 150);
+    EXPECT_TRUE(view->ToolIcons[c.tool]->isVisible());
+    EXPECT_EQ(view->ToolIcons[c.next]->getOpacity(), 255);
+    seconds(0.2);
+    EXPECT_EQ(countPlays("PARTICLE 1.mp3"), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, LockTest,
+                         ::testing::Values(LockCase{"cap", View::kCap, kCapDrop, 0.3, View::kThermometer},
+                                           LockCase{"thermometer", View::kThermometer, kThermometerDrop, 4.66,
+                                                    View::kStethoscope},
+                                           LockCase{"tape", View::kTape, kTapeDrop, 4.0, View::kCuff},
+                                           LockCase{"cream", View::kCream, kCreamDrop, 5.1, View::kScanner}),
+                         [](const ::testing::TestParamInfo<LockCase>& info) { return std::string(info.param.name); });
+
+TEST_F(CheckupTest, CapGoesOnTheHeadAndTheThermometerFollows) {
+    live();
+    pick(View::kCap);
+    move(kCapDrop);
+    EXPECT_EQ(countPlays("cap put.mp3"), 1u);
+    EXPECT_FLOAT_EQ(view->Mom->findSlot("cap")->getColor().a, 1.0f);
+    EXPECT_FLOAT_EQ(view->Mom->findSlot("Hair2")->getColor().a, 0.0f);
+    seconds(1.1);
+    EXPECT_EQ(countPlays("Can you check my temperature.mp3"), 1u);
+    EXPECT_TRUE(arrowNear(view->Hint, Vec2(820, 147)));
+}
+
+TEST_F(CheckupTest, CuffNeedsThreeAcceptedPumpsASecondApart) {
+    live();
+    readyOnly(View::kCuff);
+    pick(View::kCuff);
+    move(kCuffDrop);
+    ASSERT_EQ(view->ActiveTool, View::kBusy);
+    up(kCuffDrop);
+    Sprite* cuff = view->ToolImages[View::kCuff];
+    EXPECT_EQ(cuff->getOpacity(), 254);
+    EXPECT_EQ(cuff->getPosition(), Vec2(250, 345));
+    tapAt(kCuffOnArm);
+    EXPECT_EQ(view->ContactMarker->getOpacity(), 254);
+    seconds(0.5);
+    tapAt(kCuffOnArm);  // the needle still moves: ignored
+    EXPECT_EQ(view->ContactMarker->getOpacity(), 254);
+    seconds(0.6);
+    tapAt(kCuffOnArm);
+    EXPECT_EQ(view->ContactMarker->getOpacity(), 253);
+    seconds(1.1);
+    EXPECT_EQ(view->ActiveTool, View::kBusy);  // two pumps: not done
+    tapAt(kCuffOnArm);
+    EXPECT_EQ(view->ContactMarker->getOpacity(), 252);
+    EXPECT_EQ(countPlays("blood pressure.mp3"), 3u);
+    seconds(1.05);
+    EXPECT_EQ(cuff->getOpacity(), 253);
+    seconds(0.3);
+    EXPECT_EQ(view->ActiveTool, View::kIdle);
+    EXPECT_EQ(view->ToolIcons[View::kCream]->getOpacity(), 255);
+    tapAt(kCuffOnArm);  // done: no more pumping
+    EXPECT_EQ(countPlays("blood pressure.mp3"), 3u);
+}
+
+// ------------------------------------------------------------------ meters
+
+TEST_F(CheckupTest, HeartMeterFillsIn245FramesOfContactAndKeepsItsValueAfterAMiss) {
+    live();
+    readyOnly(View::kStethoscope);
+    pick(View::kStethoscope);
+    EXPECT_TRUE(view->HeartBack->isVisible());
+    move(kStethoscopeContact);  // the first frame of contact
+    frames(99);
+    EXPECT_NEAR(view->HeartMeter->getPercentage(), 40.0f, 0.01f);
+    up(kStethoscopeContact);  // a miss: the meter keeps its value
+    seconds(0.4);
+    EXPECT_NEAR(view->HeartMeter->getPercentage(), 40.0f, 0.01f);
+    EXPECT_TRUE(view->HeartBack->isVisible());
+    const size_t beatsBefore = countPlays("Heart beat.mp3");
+
+    pick(View::kStethoscope);
+    move(kStethoscopeContact);
+    frames(143);  // 100 + 144 = 244 frames of contact
+    EXPECT_EQ(view->ActiveTool, View::kStethoscope);
+    EXPECT_LE(view->HeartMeter->getPercentage(), 98.0f);
+    frames(1);  // the 245th
+    EXPECT_EQ(view->ActiveTool, View::kBusy);
+    EXPECT_EQ(view->HeartMeter->getPercentage(), 100.0f);
+    // One beat per 0.99 s of contact: 145 frames give beats at 0, 1.0 and 2.0 s.
+    auto beats = plays("Heart beat.mp3");
+    ASSERT_EQ(beats.size() - beatsBefore, 3u);
+    for (size_t i = beatsBefore + 1; i < beats.size(); ++i) {
+        EXPECT_GE(beats[i].t() - beats[i - 1].t(), 0.99 - 1e-6);
+        EXPECT_LE(beats[i].t() - beats[i - 1].t(), 1.02);
+    }
+    seconds(1.6);
+    EXPECT_EQ(countPlays("Is it normal.mp3"), 1u);
+    EXPECT_EQ(countPlays("Measure it properly.mp3"), 1u);
+    EXPECT_EQ(view->ToolIcons[View::kTape]->getOpacity(), 255);
+    EXPECT_FALSE(view->HeartBack->isVisible());
+}
+
+TEST_F(CheckupTest, ScannerFillCountsMovesInContactAndOpensTheZoomAfter120) {
+    live();
+    readyOnly(View::kScanner);
+    pick(View::kScanner);
+    // The first pick takes the monitor picture.
+    EXPECT_FALSE(view->Background->isVisible());
+    EXPECT_TRUE(view->BackgroundUp->isVisible());
+    EXPECT_TRUE(view->ScannerWire->isVisible());
+    EXPECT_TRUE(view->ScanBarBack->isVisible());
+    // Left of x 370 the probe stays where it was.
+    move(Vec2(500, 400));
+    const Vec2 image = view->ToolImages[View::kScanner]->getPosition();
+    move(Vec2(300, 245));
+    EXPECT_EQ(view->ToolImages[View::kScanner]->getPosition(), image);
+    EXPECT_EQ(view->ScanFill, 0.0f);
+
+    for (int i = 0; i < 50; ++i) move(kScanContact + Vec2(static_cast<float>(i % 2), 0));
+    EXPECT_LT(view->ScanFill, 40.0f);
+    up(kScanContact);  // a miss keeps the fill
+    seconds(0.4);
+    EXPECT_LT(view->ScanFill, 40.0f);
+    EXPECT_GT(view->ScanFill, 39.9f);
+
+    pick(View::kScanner);
+    EXPECT_FALSE(view->Background->isVisible());  // no second snapshot
+    move(kScanContact);  // the 51st
+    EXPECT_GE(view->ScanFill, 40.0f);
+    for (int i = 0; i < 68; ++i) move(kScanContact + Vec2(static_cast<float>(i % 2), 0));
+    EXPECT_EQ(view->ActiveTool, View::kScanner);  // 119 moves: 95.2
+    move(kScanContact);
+    EXPECT_EQ(view->ActiveTool, View::kBusy);
+    EXPECT_EQ(view->ScanFill, 100.0f);
+    EXPECT_EQ(view->ScanBar->getPercentage(), 100.0f);
+    up(kScanContact);
+    seconds(0.35);
+    EXPECT_EQ(view->ZoomLayer->getScaleX(), 1.0f);
+    EXPECT_EQ(view->ActiveTool, View::kIdle);
+    EXPECT_EQ(view->ToolIcons[View::kScanner]->getOpacity(), 150);
+    EXPECT_TRUE(view->Background->isVisible());
+    EXPECT_TRUE(arrowParked(view->Hint));
+    EXPECT_EQ(countPlays("Lets take a closer look.mp3") + countPlays("My cute baby girl.mp3"), 1u);
+    seconds(1.0);
+    EXPECT_EQ(countPlays("Lets do the measurements.mp3"), 1u);
+}
+
+TEST_F(CheckupTest, ZoomViewTapeThenBabyHeartIn138FramesThenThePopup) {
+    openZoom();
+    // The main tray is out of reach while the view is open.
+    view->ToolIcons[View::kCap]->setOpacity(255);
+    tapAt(view->ToolHomes[View::kCap]);
+    EXPECT_EQ(view->ActiveTool, View::kIdle);
+    view->ToolIcons[View::kCap]->setOpacity(150);
+    // Only the tape is ready; a release within its pulse is a miss.
+    tapAt(view->ZoomStethoscopeIcon->getPosition());
+    EXPECT_EQ(view->ActiveTool, View::kIdle);
+    tapAt(view->ZoomTapeIcon->getPosition());
+    EXPECT_EQ(view->ActiveTool, View::kBusy);
+    seconds(0.4);
+    EXPECT_EQ(view->ActiveTool, View::kIdle);
+    EXPECT_TRUE(view->ZoomTapeIcon->isVisible());
+    EXPECT_EQ(view->ZoomTapeImage->getPosition(), kParked);
+
+    down(view->ZoomTapeIcon->getPosition());
+    seconds(0.25);
+    move(kZoomTapeDrop);
+    ASSERT_EQ(view->ActiveTool, View::kBusy);
+    up(kZoomTapeDrop);
+    seconds(3.9);
+    EXPECT_EQ(view->ActiveTool, View::kBusy);
+    seconds(0.2);
+    EXPECT_EQ(view->ActiveTool, View::kIdle);
+    EXPECT_EQ(view->ZoomTapeIcon->getOpacity(), 150);
+    EXPECT_EQ(view->ZoomStethoscopeIcon->getOpacity(), 255);
+
+    down(view->ZoomStethoscopeIcon->getPosition());
+    seconds(0.25);
+    EXPECT_EQ(countPlays("sonography machine.mp3"), 1u);
+    EXPECT_TRUE(view->ZoomHeartBack->isVisible());
+    move(kZoomHeartContact);
+    frames(48);
+    EXPECT_LT(view->ZoomHeartMeter->getPercentage(), 35.0f);
+    frames(1);  // the 50th
+    EXPECT_GE(view->ZoomHeartMeter->getPercentage(), 35.0f);
+    frames(87);  // 137 frames
+    EXPECT_EQ(view->ActiveTool, View::kZoomStethoscopeHeld);
+    frames(1);
+    EXPECT_EQ(view->ZoomHeartMeter->getPercentage(), 100.0f);
+    const double full = now();
+    EXPECT_EQ(events("sound", "op", "stopAll").size(), 1u);
+    // A release right after the meter is full changes nothing.
+    up(kZoomHeartContact);
+    seconds(0.4);
+    EXPECT_EQ(view->ActiveTool, View::kFinished);
+    EXPECT_TRUE(arrowParked(view->ZoomHint));
+    EXPECT_TRUE(view->ZoomStethoscopeIcon->isVisible());
+    EXPECT_EQ(view->ZoomStethoscopeIcon->getOpacity(), 150);
+    EXPECT_EQ(countPlays("I hope it would be normal.mp3"), 1u);
+
+    // 2.3 s after the full meter the view closes; 2 s later the popup.
+    frames(static_cast<int>((full + 2.35 - now()) * 60));
+    auto close = plays("Tool Entry & Exit 1.mp3");
+    ASSERT_EQ(close.size(), 1u);
+    EXPECT_NEAR(close[0].t() - full, 2.3, 0.02);
+    seconds(0.6);
+    EXPECT_EQ(view->ZoomLayer->getScaleX(), 0.0f);
+    auto phase = plays("PARTICLE.mp3");
+    ASSERT_EQ(phase.size(), 1u);
+    EXPECT_NEAR(phase[0].t() - close[0].t(), 0.5, 0.02);
+    EXPECT_EQ(view->Popup, nullptr);
+    seconds(2.0);
+    ASSERT_NE(view->Popup, nullptr);
+    auto popup = events("host", "method", "sendScreen");
+    ASSERT_FALSE(popup.empty());
+    EXPECT_NE(popup.back().line.find("Maplewhisk : WellDonePopup"), std::string::npos);
+    EXPECT_NEAR(popup.back().t() - close[0].t(), 2.5, 0.04);
+    EXPECT_EQ(view->Popup->getLocalZOrder(), 50000);
+    EXPECT_EQ(view->Popup->getScaleX(), -1.0f);
+    EXPECT_EQ(view->Panel->getLocalZOrder(), 100);
+}
+
+TEST_F(CheckupTest, ZoomStethoscopeReleaseKeepsTheMeterAndStopsTheMachineSound) {
+    openZoom();
+    view->ZoomTapeIcon->setOpacity(150);
+    view->ZoomStethoscopeIcon->setOpacity(255);
+    // Released within its pulse: no meter, no fill scheduled.
+    tapAt(view->ZoomStethoscopeIcon->getPosition());
+    seconds(0.4);
+    EXPECT_EQ(view->ActiveTool, View::kIdle);
+    EXPECT_FALSE(view->isScheduled(schedule_selector(View::ZoomHeartFill)));
+    EXPECT_FALSE(view->ZoomHeartBack->isVisible());
+    EXPECT_TRUE(view->ZoomStethoscopeIcon->isVisible());
+    Trace::get().clearCaptured();
+
+    down(view->ZoomStethoscopeIcon->getPosition());
+    seconds(0.25);
+    move(kZoomHeartContact);
+    frames(79);
+    const float kept = view->ZoomHeartMeter->getPercentage();
+    EXPECT_NEAR(kept, 56.0f, 0.01f);
+    auto machine = plays("sonography machine.mp3");
+    ASSERT_EQ(machine.size(), 1u);
+    up(kZoomHeartContact);
+    seconds(0.4);
+    EXPECT_EQ(view->ActiveTool, View::kIdle);
+    EXPECT_EQ(view->ZoomHeartMeter->getPercentage(), kept);
+    EXPECT_TRUE(view->ZoomHeartBack->isVisible());
+    EXPECT_FALSE(events("sound", "op", "stop").empty());
+    EXPECT_EQ(events("sound", "op", "stop").back()["id"], machine[0]["id"]);
+    EXPECT_TRUE(arrowNear(view->ZoomHint, Vec2(527, 185)));
+    // The voice at 35 was asked for once, and not again on the next hold.
+    down(view->ZoomStethoscopeIcon->getPosition());
+    seconds(0.25);
+    move(kZoomHeartContact);
+    frames(30);
+    seconds(1.1);
+    EXPECT_EQ(countPlays("I hope it would be normal.mp3"), 1u);
+}
+
+// ------------------------------------------------------------------ back key, idle
+
+TEST_F(CheckupTest, BackKeyIsIgnoredInTheFirstSecondThenLeavesForTheLevelScreen) {
+    seconds(0.5);
+    back();
+    seconds(0.1);
+    EXPECT_EQ(runningName(), "Phase1_CheckupView");
+    EXPECT_TRUE(events("scene").empty());
+    seconds(0.6);
+    back();
+    auto scenes = events("scene");
+    ASSERT_EQ(scenes.size(), 1u);
+    EXPECT_EQ(scenes[0]["name"], "TransitionRoundFade");
+    EXPECT_FALSE(events("sound", "op", "stopAll").empty());
+    seconds(1.1);
+    EXPECT_EQ(runningName(), "LevelScreen");
+}
+
+TEST_F(CheckupTest, BackKeyLeavesFromTheUltrasoundView) {
+    openZoom();
+    back();
+    seconds(1.1);
+    EXPECT_EQ(runningName(), "LevelScreen");
+}
+
+TEST_F(CheckupTest, IdleReminderComesAfterThirtySecondsWithoutPlay) {
+    auto reminders = [&] {
+        size_t n = 0;
+        for (const auto& line : kIdleLines) n += countPlays(line);
+        return n;
+    };
+    seconds(29.8);
+    EXPECT_EQ(reminders(), 0u);
+    seconds(0.4);
+    EXPECT_EQ(reminders(), 1u);
+    // A finger held down keeps the reminder away; its release restarts the 30 s.
+    down(Vec2(600, 650));
+    seconds(45);
+    EXPECT_EQ(reminders(), 1u);
+    up(Vec2(600, 650));
+    const double released = now();
+    seconds(29.8);
+    EXPECT_EQ(reminders(), 1u);
+    seconds(0.4);
+    EXPECT_EQ(reminders(), 2u);
+    std::vector<shelltest::Event> last;
+    for (const auto& line : kIdleLines)
+        for (auto& e : plays(line)) last.push_back(e);
+    double latest = 0;
+    for (auto& e : last) latest = std::max(latest, e.t());
+    EXPECT_NEAR(latest - released, 30.0, 0.05);
+}
+
+}  // namespace
