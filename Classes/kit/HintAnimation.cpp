@@ -3,6 +3,7 @@
 #include <new>
 
 #include "KitHelpers.h"
+#include "SceneKit.h"
 
 using namespace plat;
 
@@ -11,15 +12,7 @@ namespace {
 constexpr unsigned kLongRepeat = 4294967294u;
 }  // namespace
 
-HintAnimation* HintAnimation::create() {
-    HintAnimation* layer = new (std::nothrow) HintAnimation();
-    if (layer && layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
-}
+HintAnimation* HintAnimation::create() { return KitCreateLayer(new (std::nothrow) HintAnimation()); }
 
 HintAnimation::~HintAnimation() = default;
 

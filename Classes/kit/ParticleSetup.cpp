@@ -7,15 +7,7 @@
 
 using namespace plat;
 
-ParticleSetup* ParticleSetup::create() {
-    ParticleSetup* layer = new (std::nothrow) ParticleSetup();
-    if (layer && layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
-}
+ParticleSetup* ParticleSetup::create() { return KitCreateLayer(new (std::nothrow) ParticleSetup()); }
 
 ParticleSetup::~ParticleSetup() = default;
 

@@ -80,6 +80,42 @@ EventListenerTouchOneByOne* KitAddTouchListener(Node* owner, std::function<bool(
     return listener;
 }
 
+void KitScreen::onKeyReleased(EventKeyboard::KeyCode, Event*) {}
+
+bool KitScreen::onTouchesBegan(Touch* touch, Event*) {
+    touchPoint = KitTouchInNode(touch, this);
+    return true;
+}
+
+void KitScreen::onTouchesMoved(Touch* touch, Event*) { KitDefaultTouchMoved(dragNode, touch); }
+
+void KitScreen::onTouchesEnded(Touch*, Event*) { KitDefaultTouchEnded(dragNode, touchPoint); }
+
+void KitScreen::EnableTouch() {
+    if (touchListener) touchListener->setEnabled(true);
+}
+
+void KitScreen::DisableTouch() {
+    if (touchListener) touchListener->setEnabled(false);
+}
+
+void KitScreen::EnabledKeyBack() {
+    if (keyListener) keyListener->setEnabled(true);
+}
+
+void KitScreen::DisableKeyBack() {
+    unschedule(kKeyEnableKey);
+    if (keyListener) keyListener->setEnabled(false);
+}
+
+void KitScreen::addKitListeners(bool swallowTouches) {
+    keyListener = KitAddKeyListener(this, [this](EventKeyboard::KeyCode k, Event* e) { onKeyReleased(k, e); });
+    touchListener = KitAddTouchListener(
+        this, [this](Touch* t, Event* e) { return onTouchesBegan(t, e); },
+        [this](Touch* t, Event* e) { onTouchesMoved(t, e); }, [this](Touch* t, Event* e) { onTouchesEnded(t, e); },
+        swallowTouches);
+}
+
 void KitStartIdleReminder(Node* node, std::function<void()> remind) {
     if (!node) return;
     node->stopActionByTag(kIdleReminderTag);

@@ -66,6 +66,47 @@ plat::EventListenerTouchOneByOne* KitAddTouchListener(
     std::function<void(plat::Touch*, plat::Event*)> moved,
     std::function<void(plat::Touch*, plat::Event*)> ended, bool swallow = false);
 
+// The input side every shell screen and overlay shares: the last touch point,
+// the one-by-one touch listener bound to the three touch operations, the key
+// listener bound to `onKeyReleased`, the drag node of the default move
+// handler, and switching the listeners on and off. The default move and end
+// handlers are the skeleton's drag and log.
+class KitScreen : public plat::Layer {
+public:
+    virtual void onKeyReleased(plat::EventKeyboard::KeyCode key, plat::Event* event);
+    virtual bool onTouchesBegan(plat::Touch* touch, plat::Event* event);
+    virtual void onTouchesMoved(plat::Touch* touch, plat::Event* event);
+    virtual void onTouchesEnded(plat::Touch* touch, plat::Event* event);
+
+    void EnableTouch();
+    void DisableTouch();
+    void EnabledKeyBack();
+    // Also drops the pending one-shot that would switch the key on.
+    void DisableKeyBack();
+
+    plat::Vec2 touchPoint;
+    plat::EventListenerTouchOneByOne* touchListener = nullptr;
+    plat::EventListenerKeyboard* keyListener = nullptr;
+    plat::Node* dragNode = nullptr;
+
+protected:
+    // Set-up steps 8 and 9: the key listener (disabled, on after 1.0 s),
+    // then the touch listener (swallowing for a modal overlay).
+    void addKitListeners(bool swallowTouches = false);
+};
+
+// The `create` of a layer class: `init`, then autorelease; a failed `init`
+// deletes the layer and gives null.
+template <class T>
+T* KitCreateLayer(T* layer) {
+    if (layer && layer->init()) {
+        layer->autorelease();
+        return layer;
+    }
+    delete layer;
+    return nullptr;
+}
+
 // Idle reminder: `node` runs forever: wait IdleVocalDuration, call `remind`.
 // The action carries the tag below so touch handlers can restart it.
 constexpr int kIdleReminderTag = 7788;

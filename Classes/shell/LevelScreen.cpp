@@ -22,15 +22,7 @@ const Vec2 kSecondSet[13] = {{124, 547}, {275, 585}, {480, 614}, {676, 621}, {90
 
 Scene* LevelScreen::createScene() { return KitCreateScene<LevelScreen>(); }
 
-LevelScreen* LevelScreen::create() {
-    LevelScreen* layer = new (std::nothrow) LevelScreen();
-    if (layer && layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
-}
+LevelScreen* LevelScreen::create() { return KitCreateLayer(new (std::nothrow) LevelScreen()); }
 
 LevelScreen::~LevelScreen() = default;
 
@@ -69,10 +61,7 @@ bool LevelScreen::init() {
         DelayTime::create(wait), EaseIn::create(ScaleTo::create(0.2f, 0.9f), 0.2f),
         EaseIn::create(ScaleTo::create(0.2f, 1.0f), 0.2f), nullptr)));
 
-    keyListener = KitAddKeyListener(this, [this](EventKeyboard::KeyCode k, Event* e) { onKeyReleased(k, e); });
-    touchListener = KitAddTouchListener(
-        this, [this](Touch* t, Event* e) { return onTouchesBegan(t, e); },
-        [this](Touch* t, Event* e) { onTouchesMoved(t, e); }, [this](Touch* t, Event* e) { onTouchesEnded(t, e); });
+    addKitListeners();
     getEventDispatcher()->setEnabled(true);
     scheduleUpdate();
 
@@ -138,10 +127,6 @@ bool LevelScreen::onTouchesBegan(Touch* touch, Event*) {
     return true;
 }
 
-void LevelScreen::onTouchesMoved(Touch* touch, Event*) { KitDefaultTouchMoved(dragNode, touch); }
-
-void LevelScreen::onTouchesEnded(Touch*, Event*) { KitDefaultTouchEnded(dragNode, touchPoint); }
-
 void LevelScreen::onKeyReleased(EventKeyboard::KeyCode key, Event*) {
     if (key != EventKeyboard::KeyCode::KEY_BACK) return;
     SimpleAudioEngine::getInstance()->stopAllEffects();
@@ -169,18 +154,4 @@ void LevelScreen::PlayVocal(float delay, const std::string& file) {
 
 void LevelScreen::PickSound() {
     SimpleAudioEngine::getInstance()->playEffect("common pick.mp3", false, 1.0f, 0.0f, 1.0f);
-}
-
-void LevelScreen::EnableTouch() {
-    if (touchListener) touchListener->setEnabled(true);
-}
-void LevelScreen::DisableTouch() {
-    if (touchListener) touchListener->setEnabled(false);
-}
-void LevelScreen::EnabledKeyBack() {
-    if (keyListener) keyListener->setEnabled(true);
-}
-void LevelScreen::DisableKeyBack() {
-    unschedule(kKeyEnableKey);
-    if (keyListener) keyListener->setEnabled(false);
 }

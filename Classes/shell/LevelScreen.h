@@ -5,9 +5,10 @@
 
 #include <string>
 
+#include "SceneKit.h"
 #include "plat.h"
 
-class LevelScreen : public plat::Layer {
+class LevelScreen : public KitScreen {
 public:
     static plat::Scene* createScene();
     static LevelScreen* create();
@@ -15,10 +16,8 @@ public:
 
     void update(float dt) override;
     bool init() override;
-    virtual void onKeyReleased(plat::EventKeyboard::KeyCode key, plat::Event* event);
-    virtual bool onTouchesBegan(plat::Touch* touch, plat::Event* event);
-    virtual void onTouchesMoved(plat::Touch* touch, plat::Event* event);
-    virtual void onTouchesEnded(plat::Touch* touch, plat::Event* event);
+    void onKeyReleased(plat::EventKeyboard::KeyCode key, plat::Event* event) override;
+    bool onTouchesBegan(plat::Touch* touch, plat::Event* event) override;
 
     std::string getDescription() const override { return "LevelScreen"; }
 
@@ -30,16 +29,6 @@ public:
     static void PlayVocal(float delay, const std::string& file);
     // "common pick.mp3" once.
     static void PickSound();
-
-    void EnableTouch();
-    void DisableTouch();
-    void EnabledKeyBack();
-    void DisableKeyBack();
-
-    plat::Vec2 touchPoint;
-    plat::EventListenerTouchOneByOne* touchListener = nullptr;
-    plat::EventListenerKeyboard* keyListener = nullptr;
-    plat::Node* dragNode = nullptr;
 
     plat::Layer* contentLayer = nullptr;
     plat::Sprite* homeButton = nullptr;

@@ -16,10 +16,7 @@ bool LevelStandIn::initStandIn(const std::string& screenName) {
     KitAnnounceScreen(screenName);
     Setting_Panel = SettingPanel::create();
     if (Setting_Panel) addChild(Setting_Panel, 100000, SettingPanel::kTag);
-    keyListener = KitAddKeyListener(this, [this](EventKeyboard::KeyCode k, Event* e) { onKeyReleased(k, e); });
-    touchListener = KitAddTouchListener(
-        this, [this](Touch* t, Event* e) { return onTouchesBegan(t, e); },
-        [this](Touch* t, Event* e) { onTouchesMoved(t, e); }, [this](Touch* t, Event* e) { onTouchesEnded(t, e); });
+    addKitListeners();
     getEventDispatcher()->setEnabled(true);
     if (isIphone5) setScaleX(0.8f);
     return true;
@@ -30,28 +27,10 @@ bool LevelStandIn::onTouchesBegan(Touch* touch, Event*) {
     return true;
 }
 
-void LevelStandIn::onTouchesMoved(Touch* touch, Event*) { KitDefaultTouchMoved(dragNode, touch); }
-
-void LevelStandIn::onTouchesEnded(Touch*, Event*) { KitDefaultTouchEnded(dragNode, touchPoint); }
-
 void LevelStandIn::onKeyReleased(EventKeyboard::KeyCode key, Event*) {
     if (key != EventKeyboard::KeyCode::KEY_BACK) return;
     SimpleAudioEngine::getInstance()->stopAllEffects();
     DisableTouch();
     DisableKeyBack();
     Director::getInstance()->replaceScene(TransitionRoundFade::create(1.0f, LevelScreen::createScene()));
-}
-
-void LevelStandIn::EnableTouch() {
-    if (touchListener) touchListener->setEnabled(true);
-}
-void LevelStandIn::DisableTouch() {
-    if (touchListener) touchListener->setEnabled(false);
-}
-void LevelStandIn::EnabledKeyBack() {
-    if (keyListener) keyListener->setEnabled(true);
-}
-void LevelStandIn::DisableKeyBack() {
-    unschedule(kKeyEnableKey);
-    if (keyListener) keyListener->setEnabled(false);
 }

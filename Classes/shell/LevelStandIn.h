@@ -5,28 +5,18 @@
 
 #include <string>
 
+#include "SceneKit.h"
 #include "plat.h"
 
 class SettingPanel;
 
-class LevelStandIn : public plat::Layer {
+class LevelStandIn : public KitScreen {
 public:
     ~LevelStandIn() override;
 
-    virtual void onKeyReleased(plat::EventKeyboard::KeyCode key, plat::Event* event);
-    virtual bool onTouchesBegan(plat::Touch* touch, plat::Event* event);
-    virtual void onTouchesMoved(plat::Touch* touch, plat::Event* event);
-    virtual void onTouchesEnded(plat::Touch* touch, plat::Event* event);
+    void onKeyReleased(plat::EventKeyboard::KeyCode key, plat::Event* event) override;
+    bool onTouchesBegan(plat::Touch* touch, plat::Event* event) override;
 
-    void EnableTouch();
-    void DisableTouch();
-    void EnabledKeyBack();
-    void DisableKeyBack();
-
-    plat::Vec2 touchPoint;
-    plat::EventListenerTouchOneByOne* touchListener = nullptr;
-    plat::EventListenerKeyboard* keyListener = nullptr;
-    plat::Node* dragNode = nullptr;
     SettingPanel* Setting_Panel = nullptr;
 
 protected:

@@ -21,15 +21,7 @@ float buttonWait() { return 2.0f + static_cast<float>(4.0 * random32() / 4294967
 
 Scene* MainScreen::createScene() { return KitCreateScene<MainScreen>(); }
 
-MainScreen* MainScreen::create() {
-    MainScreen* layer = new (std::nothrow) MainScreen();
-    if (layer && layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
-}
+MainScreen* MainScreen::create() { return KitCreateLayer(new (std::nothrow) MainScreen()); }
 
 MainScreen::~MainScreen() = default;
 
@@ -102,10 +94,7 @@ bool MainScreen::init() {
     letters[0]->runAction(
         Sequence::create(DelayTime::create(6.0f), CallFunc::create([first] { first->setOpacity(255); }), nullptr));
 
-    keyListener = KitAddKeyListener(this, [this](EventKeyboard::KeyCode k, Event* e) { onKeyReleased(k, e); });
-    touchListener = KitAddTouchListener(
-        this, [this](Touch* t, Event* e) { return onTouchesBegan(t, e); },
-        [this](Touch* t, Event* e) { onTouchesMoved(t, e); }, [this](Touch* t, Event* e) { onTouchesEnded(t, e); });
+    addKitListeners();
     getEventDispatcher()->setEnabled(true);
     schedule(schedule_selector(MainScreen::RandomAnimation));
     setScaleX(isIphone5 ? 0.8f : 1.0f);
@@ -228,25 +217,7 @@ bool MainScreen::onTouchesBegan(Touch* touch, Event*) {
     return true;
 }
 
-void MainScreen::onTouchesMoved(Touch* touch, Event*) { KitDefaultTouchMoved(dragNode, touch); }
-
-void MainScreen::onTouchesEnded(Touch*, Event*) { KitDefaultTouchEnded(dragNode, touchPoint); }
-
 void MainScreen::onKeyReleased(EventKeyboard::KeyCode key, Event*) {
     if (key != EventKeyboard::KeyCode::KEY_BACK) return;
     demoClass::getInstance();
-}
-
-void MainScreen::EnableTouch() {
-    if (touchListener) touchListener->setEnabled(true);
-}
-void MainScreen::DisableTouch() {
-    if (touchListener) touchListener->setEnabled(false);
-}
-void MainScreen::EnabledKeyBack() {
-    if (keyListener) keyListener->setEnabled(true);
-}
-void MainScreen::DisableKeyBack() {
-    unschedule(kKeyEnableKey);
-    if (keyListener) keyListener->setEnabled(false);
 }

@@ -5,19 +5,18 @@
 #include <string>
 #include <vector>
 
+#include "SceneKit.h"
 #include "plat.h"
 
-class MainScreen : public plat::Layer {
+class MainScreen : public KitScreen {
 public:
     static plat::Scene* createScene();
     static MainScreen* create();
     ~MainScreen() override;
 
     bool init() override;
-    virtual void onKeyReleased(plat::EventKeyboard::KeyCode key, plat::Event* event);
-    virtual bool onTouchesBegan(plat::Touch* touch, plat::Event* event);
-    virtual void onTouchesMoved(plat::Touch* touch, plat::Event* event);
-    virtual void onTouchesEnded(plat::Touch* touch, plat::Event* event);
+    void onKeyReleased(plat::EventKeyboard::KeyCode key, plat::Event* event) override;
+    bool onTouchesBegan(plat::Touch* touch, plat::Event* event) override;
 
     std::string getDescription() const override { return "MainScreen"; }
 
@@ -26,16 +25,6 @@ public:
     // Saves the screen without its buttons to "Image_Save.png" and, once it is
     // saved, offers it to the share sheet. Returns whether it was saved.
     bool ShareScreen();
-
-    void EnableTouch();
-    void DisableTouch();
-    void EnabledKeyBack();
-    void DisableKeyBack();
-
-    plat::Vec2 touchPoint;
-    plat::EventListenerTouchOneByOne* touchListener = nullptr;
-    plat::EventListenerKeyboard* keyListener = nullptr;
-    plat::Node* dragNode = nullptr;
 
     plat::Sprite* background = nullptr;
     plat::Sprite* playButton = nullptr;

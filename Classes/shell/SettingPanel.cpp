@@ -15,15 +15,7 @@ namespace {
 const Vec2 kParked(100000, 100000);
 }
 
-SettingPanel* SettingPanel::create() {
-    SettingPanel* layer = new (std::nothrow) SettingPanel();
-    if (layer && layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
-}
+SettingPanel* SettingPanel::create() { return KitCreateLayer(new (std::nothrow) SettingPanel()); }
 
 SettingPanel::~SettingPanel() = default;
 
@@ -46,10 +38,7 @@ bool SettingPanel::init() {
     if (RunningPhase <= 0) Previous_Btn->setPosition(kParked);
     if (RunningPhase >= kLevelCount - 1) Next_Btn->setPosition(kParked);
 
-    keyListener = KitAddKeyListener(this, [this](EventKeyboard::KeyCode k, Event* e) { onKeyReleased(k, e); });
-    touchListener = KitAddTouchListener(
-        this, [this](Touch* t, Event* e) { return onTouchesBegan(t, e); },
-        [this](Touch* t, Event* e) { onTouchesMoved(t, e); }, [this](Touch* t, Event* e) { onTouchesEnded(t, e); });
+    addKitListeners();
 
     // Textures only earlier scenes used are freed; sprites keep theirs alive.
     TextureCache* cache = TextureCache::getInstance();
@@ -108,10 +97,6 @@ void SettingPanel::leaveTo(Sprite* button, int step) {
                                        CallFunc::create([this] { Redirect(RunningPhase); }), nullptr));
 }
 
-void SettingPanel::onTouchesMoved(Touch* touch, Event*) { KitDefaultTouchMoved(dragNode, touch); }
-
-void SettingPanel::onTouchesEnded(Touch*, Event*) { KitDefaultTouchEnded(dragNode, touchPoint); }
-
 void SettingPanel::onKeyReleased(EventKeyboard::KeyCode key, Event*) {
     if (key != EventKeyboard::KeyCode::KEY_BACK) return;
     if (TummyPopup) return;
@@ -122,17 +107,3 @@ void SettingPanel::onKeyReleased(EventKeyboard::KeyCode key, Event*) {
 }
 
 void SettingPanel::Redirect(int level) { LevelTableRedirect(level); }
-
-void SettingPanel::EnableTouch() {
-    if (touchListener) touchListener->setEnabled(true);
-}
-void SettingPanel::DisableTouch() {
-    if (touchListener) touchListener->setEnabled(false);
-}
-void SettingPanel::EnabledKeyBack() {
-    if (keyListener) keyListener->setEnabled(true);
-}
-void SettingPanel::DisableKeyBack() {
-    unschedule(kKeyEnableKey);
-    if (keyListener) keyListener->setEnabled(false);
-}

@@ -6,9 +6,10 @@
 
 #include <string>
 
+#include "SceneKit.h"
 #include "plat.h"
 
-class SettingPanel : public plat::Layer {
+class SettingPanel : public KitScreen {
 public:
     static constexpr int kTag = 6666;
 
@@ -16,24 +17,12 @@ public:
     ~SettingPanel() override;
 
     bool init() override;
-    virtual void onKeyReleased(plat::EventKeyboard::KeyCode key, plat::Event* event);
-    virtual bool onTouchesBegan(plat::Touch* touch, plat::Event* event);
-    virtual void onTouchesMoved(plat::Touch* touch, plat::Event* event);
-    virtual void onTouchesEnded(plat::Touch* touch, plat::Event* event);
+    void onKeyReleased(plat::EventKeyboard::KeyCode key, plat::Event* event) override;
+    bool onTouchesBegan(plat::Touch* touch, plat::Event* event) override;
 
     std::string getDescription() const override { return "SettingPanel"; }
 
     void Redirect(int level);
-
-    void EnableTouch();
-    void DisableTouch();
-    void EnabledKeyBack();
-    void DisableKeyBack();
-
-    plat::Vec2 touchPoint;
-    plat::EventListenerTouchOneByOne* touchListener = nullptr;
-    plat::EventListenerKeyboard* keyListener = nullptr;
-    plat::Node* dragNode = nullptr;
 
     plat::Sprite* Level_Btn = nullptr;     // "Level.png"; opacity 255 ready, 250 once tapped
     plat::Sprite* Previous_Btn = nullptr;  // "Setting_Previous.png"; carries the 2 s touch guard

@@ -12,15 +12,7 @@ using namespace plat;
 
 Scene* SplashScreen::createScene() { return KitCreateScene<SplashScreen>(); }
 
-SplashScreen* SplashScreen::create() {
-    SplashScreen* layer = new (std::nothrow) SplashScreen();
-    if (layer && layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
-}
+SplashScreen* SplashScreen::create() { return KitCreateLayer(new (std::nothrow) SplashScreen()); }
 
 SplashScreen::~SplashScreen() = default;
 

@@ -11,15 +11,7 @@
 
 using namespace plat;
 
-WellDonePopup* WellDonePopup::create() {
-    WellDonePopup* layer = new (std::nothrow) WellDonePopup();
-    if (layer && layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
-}
+WellDonePopup* WellDonePopup::create() { return KitCreateLayer(new (std::nothrow) WellDonePopup()); }
 
 WellDonePopup::~WellDonePopup() = default;
 
@@ -41,11 +33,7 @@ bool WellDonePopup::init() {
     SimpleAudioEngine::getInstance()->stopAllEffects();
     SimpleAudioEngine::getInstance()->playEffect("Well done.mp3", false, 1.0f, 0.0f, 1.0f);
 
-    keyListener = KitAddKeyListener(this, [this](EventKeyboard::KeyCode k, Event* e) { onKeyReleased(k, e); });
-    touchListener = KitAddTouchListener(
-        this, [this](Touch* t, Event* e) { return onTouchesBegan(t, e); },
-        [this](Touch* t, Event* e) { onTouchesMoved(t, e); }, [this](Touch* t, Event* e) { onTouchesEnded(t, e); },
-        true);
+    addKitListeners(true);
     getEventDispatcher()->setEnabled(true);
     return true;
 }
@@ -89,10 +77,6 @@ bool WellDonePopup::onTouchesBegan(Touch* touch, Event*) {
     return true;
 }
 
-void WellDonePopup::onTouchesMoved(Touch* touch, Event*) { KitDefaultTouchMoved(dragNode, touch); }
-
-void WellDonePopup::onTouchesEnded(Touch*, Event*) { KitDefaultTouchEnded(dragNode, touchPoint); }
-
 void WellDonePopup::onKeyReleased(EventKeyboard::KeyCode key, Event*) {
     if (key != EventKeyboard::KeyCode::KEY_BACK) return;
     DisableTouch();
@@ -102,17 +86,3 @@ void WellDonePopup::onKeyReleased(EventKeyboard::KeyCode key, Event*) {
 }
 
 void WellDonePopup::Redirect(int level) { LevelTableRedirect(level); }
-
-void WellDonePopup::EnableTouch() {
-    if (touchListener) touchListener->setEnabled(true);
-}
-void WellDonePopup::DisableTouch() {
-    if (touchListener) touchListener->setEnabled(false);
-}
-void WellDonePopup::EnabledKeyBack() {
-    if (keyListener) keyListener->setEnabled(true);
-}
-void WellDonePopup::DisableKeyBack() {
-    unschedule(kKeyEnableKey);
-    if (keyListener) keyListener->setEnabled(false);
-}

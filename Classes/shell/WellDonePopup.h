@@ -5,32 +5,21 @@
 
 #include <string>
 
+#include "SceneKit.h"
 #include "plat.h"
 
-class WellDonePopup : public plat::Layer {
+class WellDonePopup : public KitScreen {
 public:
     static WellDonePopup* create();
     ~WellDonePopup() override;
 
     bool init() override;
-    virtual void onKeyReleased(plat::EventKeyboard::KeyCode key, plat::Event* event);
-    virtual bool onTouchesBegan(plat::Touch* touch, plat::Event* event);
-    virtual void onTouchesMoved(plat::Touch* touch, plat::Event* event);
-    virtual void onTouchesEnded(plat::Touch* touch, plat::Event* event);
+    void onKeyReleased(plat::EventKeyboard::KeyCode key, plat::Event* event) override;
+    bool onTouchesBegan(plat::Touch* touch, plat::Event* event) override;
 
     std::string getDescription() const override { return "WellDonePopup"; }
 
     void Redirect(int level);
-
-    void EnableTouch();
-    void DisableTouch();
-    void EnabledKeyBack();
-    void DisableKeyBack();
-
-    plat::Vec2 touchPoint;
-    plat::EventListenerTouchOneByOne* touchListener = nullptr;
-    plat::EventListenerKeyboard* keyListener = nullptr;
-    plat::Node* dragNode = nullptr;
 
     plat::Sprite* Level_Btn = nullptr;   // "Level.png"
     plat::Sprite* Replay_Btn = nullptr;  // "Replay_Btn.png"

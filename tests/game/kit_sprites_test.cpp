@@ -171,3 +171,76 @@ TEST_F(SpritesTest, HueSpriteOfAMissingPictureIsNull) {
 }
 
 }  // namespace
+
+namespace {
+
+// Draws `sprites` (already given their hue and opacity) side by side into a
+// transparent target and returns the RGBA of each one's centre.
+std::vector<std::array<int, 4>> drawCentres(const std::vector<SpriteWithHue*>& sprites) {
+    const int w = 16 * static_cast<int>(sprites.size()), h = 16;
+    RenderTexture* target = RenderTexture::create(w, h);
+    Node* holder = Node::create();
+    for (size_t i = 0; i < sprites.size(); ++i) {
+        sprites[i]->setPosition(Vec2(8.0f + 16.0f * i, 8));
+        holder->addChild(sprites[i]);
+    }
+    target->beginWithClear(0, 0, 0, 0);
+    target->visitInto(holder);
+    target->end();
+    Image* image = target->newImage(true);
+    std::vector<std::array<int, 4>> out;
+    for (size_t i = 0; i < sprites.size(); ++i) {
+        const unsigned char* p = image->getData() + (8 * w + 8 + 16 * i) * 4;
+        out.push_back({p[0], p[1], p[2], p[3]});
+    }
+    image->release();
+    return out;
+}
+
+}  // namespace
+
+TEST_F(SpritesTest, HueSpritesDrawTheirColoursRotatedWithTheirOpacity) {
+    // A 16 x 16 picture of one colour per case, drawn through the hue program.
+    struct Case {
+        unsigned char r, g, b;
+        float hue;
+        uint8_t opacity;
+        std::array<int, 4> drawn;
+    };
+    const Case cases[] = {
+        {255, 0, 0, 0.0f, 255, {255, 0, 0, 255}},          // unchanged at 0
+        {255, 0, 0, 2.0943951f, 255, {0, 255, 0, 255}},    // red to green
+        {0, 255, 0, 2.0943951f, 255, {0, 0, 255, 255}},    // green to blue
+        {255, 0, 0, 3.1415927f, 255, {0, 170, 170, 255}},  // (-1/3, 2/3, 2/3), clamped
+        {128, 128, 128, 2.5f, 255, {128, 128, 128, 255}},  // grey stays grey
+        {255, 255, 255, 1.0f, 128, {128, 128, 128, 128}},  // opacity on every channel and alpha
+    };
+    std::vector<SpriteWithHue*> sprites;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        std::vector<unsigned char> px(16 * 16 * 4);
+        for (size_t p = 0; p < px.size(); p += 4) {
+            px[p] = c.r;
+            px[p + 1] = c.g;
+            px[p + 2] = c.b;
+            px[p + 3] = 255;
+        }
+        Image* image = new Image();
+        ASSERT_TRUE(image->initWithRawData(px.data(), px.size(), 16, 16));
+        const std::string file = folder + "/hue_case_" + std::to_string(i) + ".png";
+        ASSERT_TRUE(image->saveToFile(file, false));
+        image->release();
+        SpriteWithHue* s = SpriteWithHue::create(file);
+        ASSERT_NE(s, nullptr);
+        s->setHue(c.hue);
+        s->setOpacity(c.opacity);
+        sprites.push_back(s);
+    }
+    // All in one frame: each keeps its own colours.
+    const auto drawn = drawCentres(sprites);
+    frames(1);  // the target and the sprites go with the frame's pool
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        for (int k = 0; k < 4; ++k) EXPECT_NEAR(drawn[i][k], cases[i].drawn[k], 2) << "channel " << k;
+    }
+}
