@@ -326,9 +326,10 @@ void Phase1_CheckupView::update(float) {
         for (Layer* l : {BackLayer, MomLayer, ToolLayer}) l->setScaleY(sy);
     }
 
-    // The mother's idle queue: a random reaction, then her two idles.
+    // The mother's idle queue: a random reaction, then her two idles. (A
+    // skeleton whose files are missing has no animations to queue.)
     spine::TrackEntry* mom = Mom->getCurrent(1);
-    if ((!mom || !mom->getNext()) && Mom->getOpacity() == 255) {
+    if ((!mom || !mom->getNext()) && Mom->getOpacity() == 255 && !Mom->isEmpty()) {
         const char* first = "CV_Idle";
         switch (random32() % 3) {
             case 0:
@@ -344,7 +345,7 @@ void Phase1_CheckupView::update(float) {
     }
 
     spine::TrackEntry* baby = Baby->getCurrent(1);
-    if (!baby || !baby->getNext()) {
+    if ((!baby || !baby->getNext()) && !Baby->isEmpty()) {
         Baby->addAnimation(1, (random32() & 1) ? "Happy" : "Idle", false, 0);
         Baby->addAnimation(1, "Idle_EB", false, 0);
         Baby->addAnimation(1, "Idle", false, 0);

@@ -609,4 +609,22 @@ TEST_F(CheckupTest, IdleReminderComesAfterThirtySecondsWithoutPlay) {
     EXPECT_NEAR(latest - released, 30.0, 0.05);
 }
 
+// ------------------------------------------------------------------ missing files
+
+TEST_F(ShellTest, WithoutItsFilesTheSceneStillRunsAndTakesTouches) {
+    plat::FileUtils::getInstance()->setSearchPaths({folder});
+    Scene* scene = View::createScene();
+    auto* view = dynamic_cast<View*>(scene->getChildren()[0]);
+    ASSERT_NE(view, nullptr);
+    show(scene);
+    EXPECT_FALSE(events("missing").empty());
+    seconds(3.0);
+    for (int i = 0; i < View::kToolCount; ++i) tap(300 + 60 * static_cast<float>(i), 300);
+    seconds(1.0);
+    EXPECT_EQ(view->ActiveTool, View::kIdle);
+    EXPECT_EQ(runningName(), "Phase1_CheckupView");
+    // No endless retries of a skeleton without animations.
+    EXPECT_LT(events("log").size(), 200u);
+}
+
 }  // namespace
