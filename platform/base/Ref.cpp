@@ -31,9 +31,11 @@ AutoreleasePool& AutoreleasePool::getInstance() {
 void AutoreleasePool::addObject(Ref* r) { _objects.push_back(r); }
 
 void AutoreleasePool::clear() {
-    std::vector<Ref*> objs;
-    objs.swap(_objects);
-    for (Ref* r : objs) r->release();
+    // Objects autoreleased while these are released go into the next drain.
+    if (!_draining.empty()) return;  // a release that drains again: the outer drain finishes
+    _draining.swap(_objects);
+    for (Ref* r : _draining) r->release();
+    _draining.clear();
 }
 
 bool AutoreleasePool::contains(const Ref* r) const {

@@ -40,6 +40,7 @@ public:
 
 private:
     std::vector<Ref*> _objects;
+    std::vector<Ref*> _draining;  // kept between drains so a frame does not reallocate
 };
 
 // Owning smart pointer for Ref objects (retains on set, releases on reset).

@@ -121,6 +121,27 @@ protected:
     double start = 0;
 };
 
+// ------------------------------------------------------------------ set-up
+
+TEST_F(CheckupTest, SetUpMirrorsTheLayerAndGivesItsOverlaysAnUprightScale) {
+    EXPECT_EQ(view->getScaleX(), -0.8f);  // mirrored and squeezed
+    EXPECT_EQ(view->Panel->getScaleX(), -1.0f);
+    EXPECT_EQ(view->Panel->getLocalZOrder(), 100000);
+    EXPECT_EQ(view->Panel->Level_Btn->getPosition(), Vec2(1024 - 660, 768 - 60));
+    // A layer point x shows on the window at 512 - 0.8 (x - 512).
+    EXPECT_NEAR(window(Vec2(749, 162)).x, 512 - 0.8f * (749 - 512), 0.01f);
+    EXPECT_EQ(view->ActiveTool, View::kIdle);
+    EXPECT_EQ(view->ToolIcons[View::kCap]->getOpacity(), 255);
+    EXPECT_TRUE(view->ToolIcons[View::kCream]->isFlippedX());
+    EXPECT_EQ(view->ZoomLayer->getScaleX(), 0.0f);
+    // The back-key latch is up for the first 2 s.
+    EXPECT_TRUE(isShare);
+    seconds(1.1);
+    EXPECT_TRUE(arrowNear(view->Hint, Vec2(635, 147)));
+    seconds(1.0);
+    EXPECT_FALSE(isShare);
+}
+
 // ------------------------------------------------------------------ picking
 
 TEST_F(CheckupTest, OnlyTheReadyToolIsPickedAndOnlyOnceTouchesAreLive) {
