@@ -1,5 +1,6 @@
 #include "MainScreen.h"
 
+#include <functional>
 #include <new>
 
 #include "GameState.h"
@@ -17,6 +18,17 @@ const Vec2 kLetterPos[4] = {{713, 594}, {688, 636}, {775, 579}, {770, 531}};
 
 // 2 <= d < 6, drawn once per button.
 float buttonWait() { return 2.0f + static_cast<float>(4.0 * random32() / 4294967296.0); }
+
+// A sound switch of the title screen: tap sound and bounce, then 0 <-> 1 with
+// its volume and picture.
+void flipSwitch(int& flag, Sprite* button, const char* onPicture, const char* offPicture,
+                const std::function<void(float)>& setVolume) {
+    TapSound();
+    TapEffect(button);
+    flag = flag == 0 ? 1 : 0;
+    setVolume(flag == 1 ? 1.0f : 0.0f);
+    button->setTexture(flag == 1 ? onPicture : offPicture);
+}
 }  // namespace
 
 Scene* MainScreen::createScene() { return KitCreateScene<MainScreen>(); }
@@ -150,31 +162,14 @@ bool MainScreen::onTouchesBegan(Touch* touch, Event*) {
         return false;
     }
     if (musicButton->getBoundingBox().containsPoint(touchPoint)) {
-        TapSound();
-        TapEffect(musicButton);
-        if (music == 0) {
-            music = 1;
-            audio->setBackgroundMusicVolume(1.0f);
-            musicButton->setTexture("MainScreen_MusicOn.png");
-        } else {
-            music = 0;
-            audio->setBackgroundMusicVolume(0.0f);
-            musicButton->setTexture("MainScreen_MusicOff.png");
-        }
+        flipSwitch(music, musicButton, "MainScreen_MusicOn.png", "MainScreen_MusicOff.png",
+                   [audio](float v) { audio->setBackgroundMusicVolume(v); });
         return false;
     }
     if (vocalButton->getBoundingBox().containsPoint(touchPoint)) {
-        TapSound();
-        TapEffect(vocalButton);
-        if (effects == 0) {
-            effects = 1;
-            audio->setEffectsVolume(1.0f);
-            vocalButton->setTexture("MainScreen_VocalOn.png");
-        } else {
-            effects = 0;
-            audio->setEffectsVolume(0.0f);
-            vocalButton->setTexture("MainScreen_VocalOff.png");
-        }
+        // One switch for sound effects and voice lines.
+        flipSwitch(effects, vocalButton, "MainScreen_VocalOn.png", "MainScreen_VocalOff.png",
+                   [audio](float v) { audio->setEffectsVolume(v); });
         return false;
     }
     if (shareButton->getBoundingBox().containsPoint(touchPoint)) {

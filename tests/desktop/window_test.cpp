@@ -225,6 +225,8 @@ TEST(DesktopProgram, OpensTheGameInAWindowAndShowsIt) {
     }
     EXPECT_GT(colours.size(), 8u) << "the window shows a blank picture";
     EXPECT_GT(lit, size_t(1024 * 768 / 10));
+    EXPECT_NE(trace.find("desktop: sound through the sdl backend"), std::string::npos) << "no SDL2_mixer sound";
+    EXPECT_NE(trace.find("\"ev\":\"music\",\"op\":\"play\",\"file\":\"main screen.mp3\""), std::string::npos);
     size_t level = trace.find("\"ev\":\"scene\",\"name\":\"LevelScreen\"");
     EXPECT_NE(level, std::string::npos) << "the tap on Play did not reach the game";
     EXPECT_NE(trace.find("\"ev\":\"input\",\"kind\":\"down\",\"x\":653,\"y\":325"), std::string::npos);

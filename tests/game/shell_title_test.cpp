@@ -242,3 +242,36 @@ TEST_F(TitleTest, BackKeyOnlyCallsTheHost) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TitleTest, DragNodeFollowsTheFingerAndTheEndLogsItsDesignPlace) {
+    // The layout aid every screen shares: the drag node moves with the finger
+    // in its parent's space, and the touch end logs where it stands.
+    auto loggedLines = [this] {
+        std::vector<std::string> out;
+        for (const auto& e : events("log"))
+            if (e["text"].rfind("Vec2(", 0) == 0) out.push_back(e["text"]);
+        return out;
+    };
+    GLView* view = Director::getInstance()->getOpenGLView();
+    seconds(1.0);
+    plat::Trace::get().clearCaptured();
+    // No drag node: the end logs the touch point, in the squeezed screen's space.
+    tap(squeezed(872), 450);
+    EXPECT_EQ(loggedLines(), (std::vector<std::string>{"Vec2(POSX*872,POSY*450)"}));
+
+    plat::Trace::get().clearCaptured();
+    screen->dragNode = screen->shareButton;
+    view->queueTouchBegin(0, squeezed(872), 768 - 450);
+    frames(1);
+    view->queueTouchMove(0, squeezed(997), 768 - 200);
+    frames(1);
+    EXPECT_NEAR(screen->shareButton->getPositionX(), 997, 0.5);
+    EXPECT_NEAR(screen->shareButton->getPositionY(), 200, 0.5);
+    view->queueTouchEnd(0, squeezed(997), 768 - 200);
+    frames(1);
+    EXPECT_EQ(loggedLines(), (std::vector<std::string>{"Vec2(POSX*997,POSY*200)"}));
+}
+
+}  // namespace
