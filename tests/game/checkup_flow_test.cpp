@@ -46,6 +46,7 @@ protected:
     void SetUp() override {
         ShellTest::SetUp();
         ASSERT_FALSE(shelltest::assetFolder().empty()) << "MW_ASSETS not set";
+        isIphone5 = squeezeOn;
         Scene* scene = View::createScene();
         view = dynamic_cast<View*>(scene->getChildren()[0]);
         ASSERT_NE(view, nullptr);
@@ -119,6 +120,7 @@ protected:
 
     View* view = nullptr;
     double start = 0;
+    bool squeezeOn = true;
 };
 
 // ------------------------------------------------------------------ set-up
@@ -269,6 +271,45 @@ INSTANTIATE_TEST_SUITE_P(Tools, PulseTest,
                          ::testing::Values(MissCase{"cap", View::kCap, {635, 147}}, MissCase{"stethoscope", View::kStethoscope, {820, 370}},
                                            MissCase{"scanner", View::kScanner, {748, 482}}),
                          missName);
+
+// Where the drag image sits under the finger, with and without the squeeze.
+struct Offsets {
+    int tool;
+    Vec2 squeezed, plain;
+};
+
+class DragOffsetTest : public CheckupTest, public ::testing::WithParamInterface<bool> {
+protected:
+    DragOffsetTest() { squeezeOn = GetParam(); }
+};
+
+TEST_P(DragOffsetTest, DragImagesFollowTheFingerAtTheirOffsets) {
+    const Offsets table[] = {
+        {View::kCap, {0, 100}, {0, 50}},        {View::kThermometer, {0, 70}, {0, 0}},
+        {View::kStethoscope, {-20, 15}, {-20, 15}}, {View::kTape, {0, 100}, {0, 50}},
+        {View::kCuff, {0, 70}, {0, 20}},        {View::kCream, {0, 80}, {0, 30}},
+    };
+    EXPECT_EQ(view->getScaleX(), GetParam() ? -0.8f : -1.0f);
+    live();
+    for (const Offsets& o : table) {
+        SCOPED_TRACE(o.tool);
+        readyOnly(o.tool);
+        pick(o.tool);
+        const Vec2 finger(600, 600);
+        move(finger);
+        const Vec2 off = view->ToolImages[o.tool]->getPosition() - finger;
+        const Vec2 want = GetParam() ? o.squeezed : o.plain;
+        EXPECT_NEAR(off.x, want.x, 0.05f);
+        EXPECT_NEAR(off.y, want.y, 0.05f);
+        up(finger);
+        seconds(0.35);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Squeeze, DragOffsetTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "squeezed" : "plain");
+                         });
 
 // ------------------------------------------------------------------ reaction locks
 
