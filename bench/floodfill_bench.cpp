@@ -84,7 +84,8 @@ void oursFirstFill(benchmark::State& st, const std::string& name) {
     const auto& p = picture(name);
     FillCanvas base;
     load(base, p);
-    FillCanvas c = base;
+    FillCanvas c;
+    load(c, p);
     std::vector<uint8_t> tex(static_cast<size_t>(W) * H * 4);
     auto [x, y] = seedOf(p);
     for (auto _ : st) {
@@ -114,7 +115,8 @@ void oursGridTaps(benchmark::State& st) {
     const auto& p = picture("grid");
     FillCanvas base;
     load(base, p);
-    FillCanvas c = base;
+    FillCanvas c;
+    load(c, p);
     std::vector<uint8_t> tex(static_cast<size_t>(W) * H * 4);
     for (auto _ : st) {
         st.PauseTiming();

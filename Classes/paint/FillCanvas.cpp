@@ -42,7 +42,7 @@ bool FillCanvas::reset(int w, int h) {
     _cells.assign(n, 0);
     _visited.assign(n, 0);
     _generation = 0;
-    _stack.assign(n + 1, Range{0, 0, 0});
+    _stack.reset(new Range[n + 1]);
     return fits;
 }
 
@@ -97,7 +97,7 @@ long FillCanvas::spread(int x0, int y0, uint32_t seed, uint32_t paint, uint32_t 
     uint32_t* cells = _cells.data();
     uint32_t* visited = _visited.data();
     const uint32_t gen = _generation;
-    Range* const base = _stack.data();
+    Range* const base = _stack.get();
     Range* top = base;
     long count = 0;
 
@@ -107,7 +107,7 @@ long FillCanvas::spread(int x0, int y0, uint32_t seed, uint32_t paint, uint32_t 
         return true;
     };
     // Paints cells [xl, xr] of row y in both buffers and records the run.
-    auto paintRun = [&](int xl, int xr, int y) {
+    auto paintRun = [&](int xl, int xr, int y, int pl, int pr, int dir) {
         size_t row = static_cast<size_t>(y) * w;
         std::fill(cells + row + xl, cells + row + xr + 1, paint);
         if (tex) std::fill(tex + row + xl, tex + row + xr + 1, texPaint);
@@ -115,28 +115,41 @@ long FillCanvas::spread(int x0, int y0, uint32_t seed, uint32_t paint, uint32_t 
         count += xr - xl + 1;
         rows.first = std::min(rows.first, y);
         rows.last = std::max(rows.last, y);
-        *top++ = Range{xl, xr, y};
+        *top++ = Range{xl, xr, y, pl, pr, dir};
     };
     // The run through an open cell x of row y: extends left and right over
     // open cells.
-    auto runFrom = [&](int x, int y) {
+    auto runFrom = [&](int x, int y, const Range* parent) {
         size_t row = static_cast<size_t>(y) * w;
         int xl = x, xr = x;
         while (xl > 0 && open(row + xl - 1)) --xl;
         while (xr + 1 < w && open(row + xr + 1)) ++xr;
-        paintRun(xl, xr, y);
+        if (parent)
+            paintRun(xl, xr, y, parent->xLeft, parent->xRight, y - parent->y);
+        else
+            paintRun(xl, xr, y, 0, -1, 0);
         return xr;
     };
+    // Starts runs at the open cells of row ny between x0 and x1.
+    auto scan = [&](const Range& r, int ny, int x0, int x1) {
+        if (ny < 0 || ny >= h) return;
+        size_t row = static_cast<size_t>(ny) * w;
+        for (int x = x0; x <= x1; ++x) {
+            if (open(row + x)) x = runFrom(x, ny, &r) + 1;
+        }
+    };
 
-    runFrom(x0, y0);
+    runFrom(x0, y0, nullptr);
     while (top != base) {
         Range r = *--top;
-        for (int ny = r.y - 1; ny <= r.y + 1; ny += 2) {
-            if (ny < 0 || ny >= h) continue;
-            size_t row = static_cast<size_t>(ny) * w;
-            for (int x = r.xLeft; x <= r.xRight; ++x) {
-                if (open(row + x)) x = runFrom(x, ny) + 1;
-            }
+        if (r.dir == 0) {
+            scan(r, r.y - 1, r.xLeft, r.xRight);
+            scan(r, r.y + 1, r.xLeft, r.xRight);
+        } else {
+            scan(r, r.y + r.dir, r.xLeft, r.xRight);
+            // Back towards the parent's row: only beyond the parent's ends.
+            scan(r, r.y - r.dir, r.xLeft, std::min(r.xRight, r.parentLeft - 1));
+            scan(r, r.y - r.dir, std::max(r.xLeft, r.parentRight + 1), r.xRight);
         }
     }
     return count;

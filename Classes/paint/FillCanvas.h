@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "Types.h"
@@ -53,8 +54,12 @@ public:
                     long* painted = nullptr, RowSpan* rows = nullptr);
 
 private:
+    // A painted run, with the extent of the run it grew from (its parent, on
+    // row y - dir; dir 0 for the first run): the parent's row needs scanning
+    // only outside that extent, where the parent did not already paint.
     struct Range {
         int xLeft, xRight, y;
+        int parentLeft, parentRight, dir;
     };
 
     template <bool kVisited>
@@ -66,6 +71,7 @@ private:
     // equals `_generation`, so no fill clears the flags of the last one.
     std::vector<uint32_t> _visited;
     uint32_t _generation = 0;
-    // Runs still to be examined; w * h + 1 records, allocated with the canvas.
-    std::vector<Range> _stack;
+    // Runs still to be examined; w * h + 1 records, allocated with the canvas
+    // and left uninitialised (only the part a fill uses is ever touched).
+    std::unique_ptr<Range[]> _stack;
 };
