@@ -2,6 +2,8 @@
 // asset pack and fails on any `missing` event: each file the code names must
 // be in the pack's manifest.
 #include <gtest/gtest.h>
+
+#include "TraceText.h"
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -20,10 +22,7 @@ extern char** environ;
 
 namespace {
 
-std::string env(const char* name) {
-    const char* v = std::getenv(name);
-    return v ? v : "";
-}
+using tracetext::env;
 
 int run(const std::vector<std::string>& args) {
     std::vector<char*> argv;

@@ -4,6 +4,8 @@
 // node tree, at the points where the steps finished), the timing of the end
 // of the level and that no file was missing.
 #include <gtest/gtest.h>
+
+#include "TraceText.h"
 #include <unistd.h>
 
 #include <cmath>
@@ -18,39 +20,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string env(const char* name) {
-    const char* v = std::getenv(name);
-    return v ? v : "";
-}
+using tracetext::env;
+using tracetext::field;
+using tracetext::readAll;
 
-std::string readAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// Value of "key" in a JSON line: a string's text or the raw number/bool.
-std::string field(const std::string& line, const std::string& key) {
-    const std::string k = "\"" + key + "\":";
-    size_t p = line.find(k);
-    if (p == std::string::npos) return "";
-    p += k.size();
-    if (p < line.size() && line[p] == '"') {
-        std::string out;
-        for (size_t i = p + 1; i < line.size() && line[i] != '"'; ++i) {
-            if (line[i] == '\\' && i + 1 < line.size()) ++i;
-            out += line[i];
-        }
-        return out;
-    }
-    return line.substr(p, line.find_first_of(",}]", p) - p);
-}
-
-struct Line {
-    std::string text;
-    double t() const { return std::atof(field(text, "t").c_str()); }
-    std::string operator[](const std::string& k) const { return field(text, k); }
+struct Line : tracetext::Line {
     // The first argument of a host call.
     std::string arg() const {
         const std::string k = "\"args\":[\"";

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "GameState.h"
+#include "TraceText.h"
 #include "SceneReplaceHook.h"
 #include "plat.h"
 
@@ -33,26 +34,8 @@ inline std::string assetFolder() {
     return a ? std::string(a) + "/ZUV" : std::string();
 }
 
-// Value of "key" in one trace line: a quoted string (unescaped for plain
-// text) or the raw number/boolean text; "" when absent.
-inline std::string field(const std::string& line, const std::string& key) {
-    const std::string k = "\"" + key + "\":";
-    size_t p = line.find(k);
-    if (p == std::string::npos) return "";
-    p += k.size();
-    if (p < line.size() && line[p] == '"') {
-        std::string out;
-        for (size_t i = p + 1; i < line.size() && line[i] != '"'; ++i) {
-            if (line[i] == '\\' && i + 1 < line.size()) ++i;
-            out += line[i];
-        }
-        return out;
-    }
-    size_t e = line.find_first_of(",}]", p);
-    return line.substr(p, e - p);
-}
-
-inline double timeOf(const std::string& line) { return std::atof(field(line, "t").c_str()); }
+using tracetext::field;
+using tracetext::timeOf;
 
 struct Event {
     std::string line;

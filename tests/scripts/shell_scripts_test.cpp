@@ -3,6 +3,8 @@
 // the back key, the navigation bar, the mount hand-shake and the skeleton
 // cache's keys across two launches on one data folder.
 #include <gtest/gtest.h>
+
+#include "TraceText.h"
 #include <unistd.h>
 
 #include <cstdlib>
@@ -16,33 +18,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string env(const char* name) {
-    const char* v = std::getenv(name);
-    return v ? v : "";
-}
+using tracetext::env;
+using tracetext::field;
 
-// Value of "key" in a JSON line: a string's text or the raw number/bool.
-std::string field(const std::string& line, const std::string& key) {
-    const std::string k = "\"" + key + "\":";
-    size_t p = line.find(k);
-    if (p == std::string::npos) return "";
-    p += k.size();
-    if (p < line.size() && line[p] == '"') {
-        std::string out;
-        for (size_t i = p + 1; i < line.size() && line[i] != '"'; ++i) {
-            if (line[i] == '\\' && i + 1 < line.size()) ++i;
-            out += line[i];
-        }
-        return out;
-    }
-    return line.substr(p, line.find_first_of(",}]", p) - p);
-}
-
-struct Line {
-    std::string text;
-    double t() const { return std::atof(field(text, "t").c_str()); }
-    std::string operator[](const std::string& k) const { return field(text, k); }
-};
+using tracetext::Line;
 
 class ScriptRun {
 public:

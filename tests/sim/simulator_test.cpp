@@ -1,6 +1,8 @@
 // Runs the maplewhisk program on small scripts and checks its trace, exit
 // code and output files.
 #include <gtest/gtest.h>
+
+#include "TraceText.h"
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,17 +17,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string env(const char* name) {
-    const char* v = std::getenv(name);
-    return v ? v : "";
-}
-
-std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using tracetext::env;
+using tracetext::readAll;
 
 std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> out;

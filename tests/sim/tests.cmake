@@ -35,6 +35,7 @@ set_tests_properties(sim_script_test PROPERTIES ENVIRONMENT "${MW_TEST_ENV}" TIM
 if(TARGET maplewhisk)
   add_executable(sim_simulator_test ${CMAKE_CURRENT_SOURCE_DIR}/sim/simulator_test.cpp)
   target_link_libraries(sim_simulator_test PRIVATE GTest::gtest GTest::gtest_main)
+  target_include_directories(sim_simulator_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/support)
   add_dependencies(sim_simulator_test maplewhisk)
   if(TARGET assets)
     add_dependencies(sim_simulator_test assets)
