@@ -56,27 +56,7 @@ void Scheduler::schedule(SEL_SCHEDULE selector, Ref* target, float interval, uns
         logAssert("Scheduler::schedule: selector and target must be non-null");
         return;
     }
-    if (!_paused.count(target)) _paused[target] = paused;
-    if (Timer* existing = findTimer(target, selector, nullptr)) {
-        if (existing->pending()) {
-            log("Scheduler: selector already scheduled, interval updated from %.4f to %.4f", existing->interval,
-                static_cast<double>(interval));
-            existing->interval = interval;
-            return;
-        }
-        // Ran its last time (re-scheduled from its own callback): a new timer.
-        existing->cancelled = true;
-    }
-    auto t = std::make_shared<Timer>();
-    t->target = target;
-    t->selector = selector;
-    t->interval = interval;
-    t->delay = delay;
-    t->repeat = repeat;
-    t->useDelay = delay > 0;
-    t->runForever = repeat == kRepeatForever;
-    addTimer(std::move(t));
-    purgeCancelled();
+    placeTimer(target, selector, nullptr, nullptr, interval, repeat, delay, paused);
 }
 
 void Scheduler::schedule(SEL_SCHEDULE selector, Ref* target, float interval, bool paused) {
@@ -93,20 +73,27 @@ void Scheduler::schedule(const std::function<void(float)>& callback, void* targe
         logAssert("Scheduler::schedule: key should not be empty");
         return;
     }
+    placeTimer(target, nullptr, &callback, &key, interval, repeat, delay, paused);
+}
+
+void Scheduler::placeTimer(void* target, SEL_SCHEDULE selector, const std::function<void(float)>* callback,
+                           const std::string* key, float interval, unsigned int repeat, float delay, bool paused) {
     if (!_paused.count(target)) _paused[target] = paused;
-    if (Timer* existing = findTimer(target, nullptr, &key)) {
+    if (Timer* existing = findTimer(target, selector, key)) {
         if (existing->pending()) {
-            log("Scheduler: callback '%s' already scheduled, interval updated from %.4f to %.4f", key.c_str(),
-                existing->interval, static_cast<double>(interval));
+            log("Scheduler: %s '%s' already scheduled, interval updated from %.4f to %.4f",
+                key ? "callback" : "selector", key ? key->c_str() : "", existing->interval, static_cast<double>(interval));
             existing->interval = interval;
             return;
         }
+        // Ran its last time (re-scheduled from its own callback): a new timer.
         existing->cancelled = true;
     }
     auto t = std::make_shared<Timer>();
     t->target = target;
-    t->callback = callback;
-    t->key = key;
+    t->selector = selector;
+    if (callback) t->callback = *callback;
+    if (key) t->key = *key;
     t->interval = interval;
     t->delay = delay;
     t->repeat = repeat;

@@ -85,6 +85,10 @@ public:
 private:
     Timer* findTimer(const void* target, SEL_SCHEDULE sel, const std::string* key) const;
     void addTimer(std::shared_ptr<Timer> t);
+    // Adds a timer for (target, selector or key) unless one is still pending,
+    // whose interval is then updated and its timing kept.
+    void placeTimer(void* target, SEL_SCHEDULE selector, const std::function<void(float)>* callback,
+                    const std::string* key, float interval, unsigned int repeat, float delay, bool paused);
     void purgeCancelled();
 
     ActionManager* _actionManager = nullptr;
