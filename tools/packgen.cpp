@@ -731,6 +731,18 @@ int main(int argc, char** argv) {
     if (!manifest.empty()) {
         bool ok = true;
         auto assets = readManifest(manifest, ok);
+        // One line per file: two lines naming the same file would have two
+        // workers writing it at once.
+        std::map<std::string, std::string> seen;
+        for (const auto& a : assets) {
+            std::string key = (hasFlag(a, "root") ? "" : "ZUV/") + a.name;
+            auto [it, fresh] = seen.emplace(key, a.source);
+            if (!fresh) {
+                std::fprintf(stderr, "packgen: %s: %s is already listed at %s\n", a.source.c_str(), a.name.c_str(),
+                             it->second.c_str());
+                ok = false;
+            }
+        }
         if (!ok) return 1;
         fs::create_directories(zuv);
         bool tools = haveTool("espeak-ng") && haveTool("lame");
