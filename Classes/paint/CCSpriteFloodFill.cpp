@@ -22,15 +22,7 @@ const char* const kCompliments[7] = {"Good job.mp3",    "Great 2.mp3", "Supercoo
 
 }  // namespace
 
-CCSpriteFloodFill* CCSpriteFloodFill::create() {
-    auto* s = new (std::nothrow) CCSpriteFloodFill();
-    if (s && s->init()) {
-        s->autorelease();
-        return s;
-    }
-    if (s) s->release();
-    return nullptr;
-}
+CCSpriteFloodFill* CCSpriteFloodFill::create() { return KitCreateLayer(new (std::nothrow) CCSpriteFloodFill()); }
 
 CCSpriteFloodFill::~CCSpriteFloodFill() {
     if (paintTexture) paintTexture->release();

@@ -10,15 +10,7 @@ using namespace plat;
 
 __attribute__((weak)) bool move_Itme_Face = false;
 
-CCSpriteFloodFillMahendi* CCSpriteFloodFillMahendi::create() {
-    auto* s = new (std::nothrow) CCSpriteFloodFillMahendi();
-    if (s && s->init()) {
-        s->autorelease();
-        return s;
-    }
-    if (s) s->release();
-    return nullptr;
-}
+CCSpriteFloodFillMahendi* CCSpriteFloodFillMahendi::create() { return KitCreateLayer(new (std::nothrow) CCSpriteFloodFillMahendi()); }
 
 CCSpriteFloodFillMahendi::~CCSpriteFloodFillMahendi() {
     if (paintTexture) paintTexture->release();

@@ -14,6 +14,7 @@
 #include "Ref.h"
 #include "Renderer.h"
 #include "TextureCache.h"
+#include "Encodings.h"
 #include "MutationFuzzer.h"
 #include "PlistReader.h"
 
@@ -92,46 +93,9 @@ void fixPngCrcs(Bytes& b) {
     }
 }
 
-std::string base64Of(const Bytes& in) {
-    static const char* a = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    size_t i = 0;
-    for (; i + 2 < in.size(); i += 3) {
-        uint32_t v = (in[i] << 16) | (in[i + 1] << 8) | in[i + 2];
-        out += a[v >> 18];
-        out += a[(v >> 12) & 63];
-        out += a[(v >> 6) & 63];
-        out += a[v & 63];
-        if (i % 57 == 54) out += "\n";  // wrapped like exported files
-    }
-    if (i + 1 == in.size()) {
-        uint32_t v = in[i] << 16;
-        out += a[v >> 18];
-        out += a[(v >> 12) & 63];
-        out += "==";
-    } else if (i + 2 == in.size()) {
-        uint32_t v = (in[i] << 16) | (in[i + 1] << 8);
-        out += a[v >> 18];
-        out += a[(v >> 12) & 63];
-        out += a[(v >> 6) & 63];
-        out += '=';
-    }
-    return out;
-}
+using encodings::gzipOf;
 
-Bytes gzipOf(const Bytes& in) {
-    z_stream zs{};
-    deflateInit2(&zs, 9, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
-    Bytes out(deflateBound(&zs, in.size()) + 32);
-    zs.next_in = const_cast<Bytef*>(in.data());
-    zs.avail_in = static_cast<uInt>(in.size());
-    zs.next_out = out.data();
-    zs.avail_out = static_cast<uInt>(out.size());
-    deflate(&zs, Z_FINISH);
-    out.resize(zs.total_out);
-    deflateEnd(&zs);
-    return out;
-}
+std::string base64Of(const Bytes& in) { return encodings::base64Of(in, true); }
 
 std::string particleSeed(int emitterType, const std::string& texture) {
     std::string keys =
