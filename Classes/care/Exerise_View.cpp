@@ -2,18 +2,239 @@
 
 #include <new>
 
-#include "SceneKit.h"
+#include "GameState.h"
+#include "KitHelpers.h"
+#include "LevelScreen.h"
+#include "ParticleSetup.h"
+#include "SettingPanel.h"
+#include "TransitionRoundFade.h"
+#include "WellDonePopup.h"
 
-plat::Scene* Exerise_View::createScene() { return KitCreateScene<Exerise_View>(); }
+using namespace plat;
 
-Exerise_View* Exerise_View::create() {
-    Exerise_View* layer = new (std::nothrow) Exerise_View();
-    if (layer && layer->init()) {
-        layer->autorelease();
-        return layer;
+namespace {
+
+constexpr const char* kIdleVocalKey = "ExerciseIdleVocal";
+constexpr float kIdleDelay = 20.0f;
+constexpr float kPraiseGap = 3.0f;
+
+// Each exercise: where its skeleton stands, its scale when shown, the
+// animation it starts with (looping) and the pool its random queue draws from.
+struct Exercise {
+    Vec2 position;
+    float shownScale;
+    const char* firstAnimation;
+    std::vector<std::string> pool;
+};
+
+const Exercise kExerciseTable[Exerise_View::kExercises] = {
+    {{550, 102}, 0.62f, "Exercise_Happy", {"Exercise_1", "Exercise_Happy_EB", "Exercise_Happy"}},
+    {{427, -15}, 0.55f, "Exercise_Idle_EB", {"Exercise_1", "Exercise_2", "Exercise_Idle_EB"}},
+    {{671, 119}, 0.55f, "Exercise_1", {"Exercise_1", "Exercise_Idle_EB"}},
+    {{457, 76}, 0.55f, "Exercise_1", {"Exercise_1", "Exercise_2", "Exercise_3", "Exercise_Happy"}},
+};
+
+// Praise lines, by a random number modulo 6.
+const char* const kPraise[] = {
+    "Amazing exercise.mp3", "Doing good.mp3",   "I like this.mp3",
+    "Its my favourite.mp3", "It's nice.mp3",    "Its an easy one.mp3",
+};
+
+// Reminders, by a random number modulo 5; 3 and 4 are silent.
+const char* const kReminders[] = {
+    "Are you there_ I am waiting.mp3",
+    "Hey, I need your help, where are you_.mp3",
+    "Hey, where are you_.mp3",
+};
+constexpr unsigned kReminderDraws = 5;
+
+// Button k's backing, offset inside its button (w x h the button's size).
+Vec2 backingOffset(int k, const Size& s) {
+    switch (k) {
+        case 0: return Vec2(s.width / 2 + 5, s.height / 2);
+        case 1: return Vec2(s.width / 2, s.height / 2 - 10);
+        case 3: return Vec2(s.width / 2 + 5, s.height / 2 - 10);
+        default: return Vec2(s.width / 2, s.height / 2);
     }
-    delete layer;
-    return nullptr;
 }
 
-bool Exerise_View::init() { return initStandIn("Maplewhisk : Exerise_View"); }
+Action* wobble() {
+    return RepeatForever::create(
+        Sequence::create(RotateTo::create(0.5f, 10.0f), RotateTo::create(0.5f, -10.0f), nullptr));
+}
+
+unsigned playOnce(const std::string& file) {
+    return SimpleAudioEngine::getInstance()->playEffect(file, false, 1.0f, 0.0f, 1.0f);
+}
+
+}  // namespace
+
+Scene* Exerise_View::createScene() { return KitCreateScene<Exerise_View>(); }
+
+Exerise_View* Exerise_View::create() { return KitCreateLayer(new (std::nothrow) Exerise_View()); }
+
+Exerise_View::~Exerise_View() = default;
+
+// ------------------------------------------------------------------ set-up
+
+bool Exerise_View::init() {
+    if (!Layer::init()) return false;
+    KitAnnounceScreen("Maplewhisk : Exerise_View");
+    addKitListeners();
+
+    const Size win = Director::getInstance()->getWinSize();
+    Particles = ParticleSetup::create();
+    addChild(Particles, 100);
+    BackgroundLayer = Layer::create();
+    addChild(BackgroundLayer, 0);
+    PlayLayer = Layer::create();
+    addChild(PlayLayer, 20);
+    for (Layer* l : {BackgroundLayer, PlayLayer}) l->setAnchorPoint(Vec2(0.5f, 1.0f));
+    Panel = SettingPanel::create();
+    addChild(Panel, 100000, SettingPanel::kTag);
+
+    Background = createSprite(BackgroundLayer, "Exerise_Veiw_Bg.png", Vec2(win.width / 2, win.height / 2));
+    Background->setScale(POSX, POSY);
+
+    for (int k = 0; k < kExercises; ++k) {
+        const int n = k + 1;
+        SkeletonAnimation* mom = SkeletonAnimation::createWithJsonFile(getFormatedString("Mom_Exercise_%d.json", n),
+                                                                      getFormatedString("Mom_Exercise_%d.atlas", n), 1);
+        mom->setPosition(Vec2(POSX * 550, POSY * 102));
+        mom->setScale(0);
+        PlayLayer->addChild(mom, 2);
+        Moms[k] = mom;
+    }
+    Moms[0]->setScale(POSX * kExerciseTable[0].shownScale, POSY * kExerciseTable[0].shownScale);
+    for (int k = 0; k < kExercises; ++k) {
+        const Exercise& e = kExerciseTable[k];
+        if (k > 0) Moms[k]->setPosition(Vec2(POSX * e.position.x, POSY * e.position.y));
+        Moms[k]->setAnimation(1, e.firstAnimation, true);
+        Pools[k] = e.pool;
+    }
+
+    for (int k = 0; k < kExercises; ++k) {
+        Sprite* button =
+            createSprite(PlayLayer, getFormatedString("Exiersize_%d.png", k + 1), Vec2(POSX * 56, POSY * 341));
+        const Size s = button->getContentSize();
+        Backings[k] = createSprite(button, "Exiersize_Btn.png", Vec2(s.width / 2, s.height / 2), -1);
+        button->setScale(POSX * 0.8f, POSY * 0.8f);
+        Buttons[k] = button;
+    }
+    for (int k = 0; k < kExercises; ++k) {
+        Buttons[k]->setPosition(Vec2(POSX * 70 - static_cast<float>(I5_Width), POSY * 600 - 130.0f * k));
+        Backings[k]->setPosition(backingOffset(k, Buttons[k]->getContentSize()));
+    }
+    Buttons[0]->runAction(wobble());
+
+    scheduleOnce([this](float) { Start_Vocal(); }, 1.0f, "ExerciseStartVocal");
+    scheduleOnce([this](float) { _Idle_Vaocl(); }, kIdleDelay, kIdleVocalKey);
+
+    if (isIphone5) {
+        setScaleX(0.8f);
+        Background->setScaleX(1.25f);
+    }
+    scheduleUpdate();
+    return true;
+}
+
+// ------------------------------------------------------------------ voices
+
+void Exerise_View::Tap_Sound() { playOnce("common pick.mp3"); }
+
+void Exerise_View::Start_Vocal() { playOnce("Select your favourite exercise.mp3"); }
+
+void Exerise_View::appreciation() {
+    if (PraiseBusy) return;
+    PraiseBusy = true;
+    const unsigned r = random32();
+    auto* audio = SimpleAudioEngine::getInstance();
+    audio->stopEffect(IdleVoiceId);
+    audio->stopEffect(PraiseVoiceId);
+    PraiseVoiceId = playOnce(kPraise[r % 6]);
+    runAction(Sequence::create(DelayTime::create(kPraiseGap), CallFunc::create([this] { PraiseBusy = false; }),
+                               nullptr));
+}
+
+void Exerise_View::_Idle_Vaocl() {
+    const unsigned r = random32();
+    SimpleAudioEngine::getInstance()->stopEffect(IdleVoiceId);
+    if (r % kReminderDraws < 3) IdleVoiceId = playOnce(kReminders[r % kReminderDraws]);
+}
+
+// ------------------------------------------------------------------ frames
+
+void Exerise_View::AnimateMom(int k) {
+    SkeletonAnimation* mom = Moms[k];
+    const std::vector<std::string>& pool = Pools[k];
+    // A skeleton whose files are missing has nothing to queue or voice.
+    if (!mom || mom->isEmpty() || pool.empty()) return;
+    TrackEntry* entry = mom->getCurrent(1);
+    if (!entry || !entry->getNext()) mom->addAnimation(1, pool[random32() % pool.size()], false, 0);
+    entry = mom->getCurrent(1);
+    if (!entry || !entry->getAnimation()) return;
+    const std::string& name = entry->getAnimation()->getName();
+    if (name == LastVoiced[k]) return;
+    LastVoiced[k] = name;
+    const std::string file = name + ".mp3";
+    if (FileUtils::getInstance()->isFileExist(file)) playOnce(file);
+}
+
+void Exerise_View::update(float) {
+    for (int k = 0; k < kExercises; ++k) AnimateMom(k);
+    if (Completed) return;
+    for (bool d : Done)
+        if (!d) return;
+    Particles->ResetParticle(true, Vec2(0, 0), 1);
+    Completed = true;
+    runAction(Sequence::create(DelayTime::create(3.0f), CallFunc::create([this] {
+                                   Popup = WellDonePopup::create();
+                                   if (Popup) addChild(Popup, 500000);
+                                   Panel->setLocalZOrder(100);
+                               }),
+                               nullptr));
+}
+
+// ------------------------------------------------------------------ input
+
+void Exerise_View::ShowExercise(int k) {
+    for (SkeletonAnimation* mom : Moms) mom->setScale(0);
+    for (Sprite* button : Buttons) {
+        button->stopAllActions();
+        button->setRotation(0);
+    }
+    Buttons[k]->runAction(wobble());
+    const float s = kExerciseTable[k].shownScale;
+    Moms[k]->setScale(POSX * s, POSY * s);
+}
+
+bool Exerise_View::onTouchesBegan(Touch* touch, Event*) {
+    touchPoint = KitTouchInNode(touch, this);
+    SimpleAudioEngine::getInstance()->stopEffect(IdleVoiceId);
+    unschedule(kIdleVocalKey);
+    touchPoint = touch_issu(touchPoint);
+    for (int k = 0; k < kExercises; ++k) {
+        if (!Buttons[k]->getBoundingBox().containsPoint(touchPoint)) continue;
+        Done[k] = true;
+        Tap_Sound();
+        appreciation();
+        ShowExercise(k);
+    }
+    return true;
+}
+
+void Exerise_View::onTouchesMoved(Touch*, Event*) {}
+
+void Exerise_View::onTouchesEnded(Touch*, Event*) {
+    scheduleOnce([this](float) { _Idle_Vaocl(); }, kIdleDelay, kIdleVocalKey);
+}
+
+void Exerise_View::onKeyReleased(EventKeyboard::KeyCode key, Event*) {
+    if (key != EventKeyboard::KeyCode::KEY_BACK) return;
+    DisableTouch();
+    DisableKeyBack();
+    stopAllActions();
+    unscheduleAllCallbacks();
+    SimpleAudioEngine::getInstance()->stopAllEffects();
+    Director::getInstance()->replaceScene(TransitionRoundFade::create(1.0f, LevelScreen::createScene()));
+}

@@ -1,16 +1,77 @@
-// Stand-in first scene of its level until the level itself is built: its
-// screen name, the navigation bar and the back key to the level screen.
+// Level 1, exercise: four exercise buttons in a column at the left edge, each
+// showing the mother doing one kind of exercise as one of four skeletons.
+// Tapping a button shows its skeleton, which keeps playing a random sequence
+// of that exercise's animations, and the mother praises the choice (at most
+// once every 3 s). Once all four exercises have been tapped, the phase burst
+// plays after 1 s and the well-done popup comes 3 s after the fourth one.
+// A reminder plays once 20 s after the scene starts and once 20 s after
+// each touch ends, unless a touch starts first; two times in five it is
+// silent. The layer is not mirrored; touches are taken from the start.
 #pragma once
 
-#include "LevelStandIn.h"
+#include <array>
+#include <string>
+#include <vector>
 
-class Exerise_View : public LevelStandIn {
+#include "SceneKit.h"
+#include "plat.h"
+
+class ParticleSetup;
+class SettingPanel;
+class WellDonePopup;
+
+class Exerise_View : public KitScreen {
 public:
+    static constexpr int kExercises = 4;
+
     static plat::Scene* createScene();
     static Exerise_View* create();
+    ~Exerise_View() override;
+
     bool init() override;
+    void update(float dt) override;
+    void onKeyReleased(plat::EventKeyboard::KeyCode key, plat::Event* event) override;
+    bool onTouchesBegan(plat::Touch* touch, plat::Event* event) override;
+    void onTouchesMoved(plat::Touch* touch, plat::Event* event) override;
+    void onTouchesEnded(plat::Touch* touch, plat::Event* event) override;
     std::string getDescription() const override { return "Exerise_View"; }
+
+    void EnableKeyBack() { EnabledKeyBack(); }
+    // "common pick.mp3" once.
+    void Tap_Sound();
+    // "Select your favourite exercise.mp3" once.
+    void Start_Vocal();
+    // A praise line, unless one started less than 3 s ago; it stops the
+    // reminder and the praise still playing.
+    void appreciation();
+    // A reminder (or, two times in five, silence). It does not re-arm itself.
+    void _Idle_Vaocl();
+
+    // Exercise k (0 to 3 here; 1 to 4 in the file names).
+    std::array<plat::SkeletonAnimation*, kExercises> Moms{};
+    std::array<std::vector<std::string>, kExercises> Pools;
+    std::array<std::string, kExercises> LastVoiced;
+    std::array<bool, kExercises> Done{};
+    bool Completed = false;
+    std::array<plat::Sprite*, kExercises> Buttons{};
+    std::array<plat::Sprite*, kExercises> Backings{};
+
+    unsigned IdleVoiceId = 0;
+    unsigned PraiseVoiceId = 0;
+    bool PraiseBusy = false;
+
+    plat::Sprite* Background = nullptr;
+    plat::Layer* BackgroundLayer = nullptr;
+    plat::Layer* PlayLayer = nullptr;
+    SettingPanel* Panel = nullptr;
+    ParticleSetup* Particles = nullptr;
+    WellDonePopup* Popup = nullptr;
 
 protected:
     Exerise_View() = default;
+
+    // Shows exercise k's skeleton and makes its button the wobbling one.
+    void ShowExercise(int k);
+    // The exercise's queue of animations and the voice of each new one.
+    void AnimateMom(int k);
 };
