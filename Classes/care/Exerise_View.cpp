@@ -14,7 +14,6 @@ using namespace plat;
 
 namespace {
 
-constexpr const char* kIdleVocalKey = "ExerciseIdleVocal";
 constexpr float kIdleDelay = 20.0f;
 constexpr float kPraiseGap = 3.0f;
 

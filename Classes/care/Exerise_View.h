@@ -23,6 +23,8 @@ class WellDonePopup;
 class Exerise_View : public KitScreen {
 public:
     static constexpr int kExercises = 4;
+    // Key of the pending one-shot reminder.
+    static constexpr const char* kIdleVocalKey = "ExerciseIdleVocal";
 
     static plat::Scene* createScene();
     static Exerise_View* create();
