@@ -229,14 +229,14 @@ private:
                 step(1);
                 return true;
             case Kind::Drag: {
-                double x1 = c.xy[0], y1 = c.xy[1], x2 = c.xy[2], y2 = c.xy[3];
-                touch(Kind::Down, x1, y1, 0);
+                touch(Kind::Down, c.xy[0], c.xy[1], 0);
                 step(1);
                 for (int i = 1; i <= c.count; ++i) {
-                    double t = static_cast<double>(i) / c.count;
-                    touch(Kind::Move, x1 + (x2 - x1) * t, y1 + (y2 - y1) * t, 0);
+                    const auto [x, y] = dragPoint(c, i);
+                    touch(Kind::Move, x, y, 0);
                     step(1);
                 }
+                const auto [x2, y2] = dragPoint(c, c.count);
                 touch(Kind::Up, x2, y2, 0);
                 step(1);
                 return true;
