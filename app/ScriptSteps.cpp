@@ -30,12 +30,12 @@ public:
             case Kind::Move: touch(c, Step::Phase::Move, c.xy[0], c.xy[1], c.count); break;
             case Kind::Up: touch(c, Step::Phase::Up, c.xy[0], c.xy[1], c.count); break;
             case Kind::Drag: {
-                double x1 = c.xy[0], y1 = c.xy[1], x2 = c.xy[2], y2 = c.xy[3];
-                touch(c, Step::Phase::Down, x1, y1, 0);
+                touch(c, Step::Phase::Down, c.xy[0], c.xy[1], 0);
                 for (int i = 1; i <= c.count; ++i) {
-                    double t = static_cast<double>(i) / c.count;
-                    touch(c, Step::Phase::Move, x1 + (x2 - x1) * t, y1 + (y2 - y1) * t, 0);
+                    const auto [x, y] = dragPoint(c, i);
+                    touch(c, Step::Phase::Move, x, y, 0);
                 }
+                const auto [x2, y2] = dragPoint(c, c.count);
                 touch(c, Step::Phase::Up, x2, y2, 0);
                 break;
             }

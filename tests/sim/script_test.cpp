@@ -67,6 +67,34 @@ TEST(Script, ParsesEveryCommandWithCommentsAndBlankLines) {
     EXPECT_EQ(cmds[15].text, "tree.json");
 }
 
+TEST(Script, DragMovesAlongItsPathAtAnEvenSpeed) {
+    std::vector<ScriptCommand> cmds;
+    std::string error;
+    // A line, and a path of three legs 100, 50 and 50 long.
+    ASSERT_TRUE(parseScript("drag 0 0 30 60 0.05\ndrag 0 0 100 0 100 50 50 50 0.2\n", "d.txt", cmds, error))
+        << error;
+    ASSERT_EQ(cmds.size(), 2u);
+    EXPECT_EQ(cmds[0].xy, (std::vector<double>{0, 0, 30, 60}));
+    EXPECT_EQ(cmds[0].count, 3);
+    EXPECT_EQ(dragPoint(cmds[0], 1), (std::pair<double, double>{10, 20}));
+    EXPECT_EQ(dragPoint(cmds[0], 3), (std::pair<double, double>{30, 60}));
+    const ScriptCommand& path = cmds[1];
+    EXPECT_EQ(path.xy.size(), 8u);
+    ASSERT_EQ(path.count, 12);
+    struct Step {
+        int frame;
+        double x, y;
+    } steps[] = {{3, 50, 0}, {6, 100, 0}, {7, 100, 100.0 / 6}, {9, 100, 50}, {10, 100 - 100.0 / 6, 50}, {12, 50, 50}};
+    for (const Step& s : steps) {
+        auto [x, y] = dragPoint(path, s.frame);
+        EXPECT_NEAR(x, s.x, 1e-9) << s.frame;
+        EXPECT_NEAR(y, s.y, 1e-9) << s.frame;
+    }
+    // A drag of no time goes straight to its last point.
+    ASSERT_TRUE(parseScript("drag 0 0 5 5 9 9 0\n", "d.txt", cmds, error)) << error;
+    EXPECT_EQ(dragPoint(cmds[0], 0), (std::pair<double, double>{9, 9}));
+}
+
 TEST(Script, WaitRoundsToWholeFrames) {
     EXPECT_EQ(framesForSeconds(0), 0);
     EXPECT_EQ(framesForSeconds(1.0 / 60), 1);
@@ -103,6 +131,8 @@ TEST(Script, BadLinesAreRejectedWithTheirLineNumber) {
         {"drag 1 2 3 4", "usage: drag"},
         {"drag 1 2 3 4 -1", "bad duration"},
         {"drag 1 2 a 4 1", "not a number"},
+        {"drag 1 2 3 4 5 6", "usage: drag"},
+        {"drag 1 2 3 4 5 6 x", "bad duration"},
         {"back now", "no arguments"},
         {"background 1", "no arguments"},
         {"mount", "usage: mount DIR"},
