@@ -4,11 +4,7 @@
 
 #include "GameState.h"
 #include "KitHelpers.h"
-#include "LevelScreen.h"
-#include "ParticleSetup.h"
 #include "SettingPanel.h"
-#include "TransitionRoundFade.h"
-#include "WellDonePopup.h"
 
 using namespace plat;
 
@@ -62,36 +58,32 @@ Action* wobble() {
         Sequence::create(RotateTo::create(0.5f, 10.0f), RotateTo::create(0.5f, -10.0f), nullptr));
 }
 
-unsigned playOnce(const std::string& file) {
-    return SimpleAudioEngine::getInstance()->playEffect(file, false, 1.0f, 0.0f, 1.0f);
-}
-
 }  // namespace
 
 Scene* Exerise_View::createScene() { return KitCreateScene<Exerise_View>(); }
 
 Exerise_View* Exerise_View::create() { return KitCreateLayer(new (std::nothrow) Exerise_View()); }
 
+// No back-key latch and no start lock; the reminder is the scene's own
+// one-shot (the bar's repeating reminder is not used); the phase burst comes
+// 1 s and the popup 3 s after the fourth exercise.
+Exerise_View::Exerise_View() : LevelBase([] {
+    LevelDef d = LevelDefNamed("Maplewhisk : Exerise_View");
+    d.layerZ = {0, 20};
+    d.hintLayer = false;
+    d.endBurstDelay = 1.0f;
+    d.endPopupDelay = 3.0f;
+    return d;
+}()) {}
+
 Exerise_View::~Exerise_View() = default;
 
 // ------------------------------------------------------------------ set-up
 
-bool Exerise_View::init() {
-    if (!Layer::init()) return false;
-    KitAnnounceScreen("Maplewhisk : Exerise_View");
-    addKitListeners();
-
+bool Exerise_View::buildScene() {
+    BackgroundLayer = layers[0];
+    PlayLayer = layers[1];
     const Size win = Director::getInstance()->getWinSize();
-    Particles = ParticleSetup::create();
-    addChild(Particles, 100);
-    BackgroundLayer = Layer::create();
-    addChild(BackgroundLayer, 0);
-    PlayLayer = Layer::create();
-    addChild(PlayLayer, 20);
-    for (Layer* l : {BackgroundLayer, PlayLayer}) l->setAnchorPoint(Vec2(0.5f, 1.0f));
-    Panel = SettingPanel::create();
-    addChild(Panel, 100000, SettingPanel::kTag);
-
     Background = createSprite(BackgroundLayer, "Exerise_Veiw_Bg.png", Vec2(win.width / 2, win.height / 2));
     Background->setScale(POSX, POSY);
 
@@ -125,23 +117,21 @@ bool Exerise_View::init() {
         Backings[k]->setPosition(backingOffset(k, Buttons[k]->getContentSize()));
     }
     Buttons[0]->runAction(wobble());
+    // The full-window background stretched back across the squeezed layer.
+    if (isIphone5) Background->setScaleX(1.25f);
+    return true;
+}
 
+void Exerise_View::startScene() {
     scheduleOnce([this](float) { Start_Vocal(); }, 1.0f, "ExerciseStartVocal");
     scheduleOnce([this](float) { _Idle_Vaocl(); }, kIdleDelay, kIdleVocalKey);
-
-    if (isIphone5) {
-        setScaleX(0.8f);
-        Background->setScaleX(1.25f);
-    }
-    scheduleUpdate();
-    return true;
 }
 
 // ------------------------------------------------------------------ voices
 
-void Exerise_View::Tap_Sound() { playOnce("common pick.mp3"); }
+void Exerise_View::Tap_Sound() { KitPlayOnce("common pick.mp3"); }
 
-void Exerise_View::Start_Vocal() { playOnce("Select your favourite exercise.mp3"); }
+void Exerise_View::Start_Vocal() { KitPlayOnce("Select your favourite exercise.mp3"); }
 
 void Exerise_View::appreciation() {
     if (PraiseBusy) return;
@@ -150,7 +140,7 @@ void Exerise_View::appreciation() {
     auto* audio = SimpleAudioEngine::getInstance();
     audio->stopEffect(IdleVoiceId);
     audio->stopEffect(PraiseVoiceId);
-    PraiseVoiceId = playOnce(kPraise[r % 6]);
+    PraiseVoiceId = KitPlayOnce(kPraise[r % 6]);
     runAction(Sequence::create(DelayTime::create(kPraiseGap), CallFunc::create([this] { PraiseBusy = false; }),
                                nullptr));
 }
@@ -158,7 +148,7 @@ void Exerise_View::appreciation() {
 void Exerise_View::_Idle_Vaocl() {
     const unsigned r = random32();
     SimpleAudioEngine::getInstance()->stopEffect(IdleVoiceId);
-    if (r % kReminderDraws < 3) IdleVoiceId = playOnce(kReminders[r % kReminderDraws]);
+    if (r % kReminderDraws < 3) IdleVoiceId = KitPlayOnce(kReminders[r % kReminderDraws]);
 }
 
 // ------------------------------------------------------------------ frames
@@ -176,22 +166,21 @@ void Exerise_View::AnimateMom(int k) {
     if (name == LastVoiced[k]) return;
     LastVoiced[k] = name;
     const std::string file = name + ".mp3";
-    if (FileUtils::getInstance()->isFileExist(file)) playOnce(file);
+    if (FileUtils::getInstance()->isFileExist(file)) KitPlayOnce(file);
 }
 
-void Exerise_View::update(float) {
+void Exerise_View::update(float dt) {
+    LevelBase::update(dt);
     for (int k = 0; k < kExercises; ++k) AnimateMom(k);
     if (Completed) return;
     for (bool d : Done)
         if (!d) return;
-    Particles->ResetParticle(true, Vec2(0, 0), 1);
     Completed = true;
-    runAction(Sequence::create(DelayTime::create(3.0f), CallFunc::create([this] {
-                                   Popup = WellDonePopup::create();
-                                   if (Popup) addChild(Popup, 500000);
-                                   Panel->setLocalZOrder(100);
-                               }),
-                               nullptr));
+    FinishLevel();
+}
+
+void Exerise_View::popupAdded(WellDonePopup*) {
+    if (Setting_Panel) Setting_Panel->setLocalZOrder(100);
 }
 
 // ------------------------------------------------------------------ input
@@ -207,13 +196,11 @@ void Exerise_View::ShowExercise(int k) {
     Moms[k]->setScale(POSX * s, POSY * s);
 }
 
-bool Exerise_View::onTouchesBegan(Touch* touch, Event*) {
-    touchPoint = KitTouchInNode(touch, this);
+bool Exerise_View::touchBegan(const Vec2& point) {
     SimpleAudioEngine::getInstance()->stopEffect(IdleVoiceId);
     unschedule(kIdleVocalKey);
-    touchPoint = touch_issu(touchPoint);
     for (int k = 0; k < kExercises; ++k) {
-        if (!Buttons[k]->getBoundingBox().containsPoint(touchPoint)) continue;
+        if (!Buttons[k]->getBoundingBox().containsPoint(point)) continue;
         Done[k] = true;
         Tap_Sound();
         appreciation();
@@ -222,18 +209,14 @@ bool Exerise_View::onTouchesBegan(Touch* touch, Event*) {
     return true;
 }
 
-void Exerise_View::onTouchesMoved(Touch*, Event*) {}
-
-void Exerise_View::onTouchesEnded(Touch*, Event*) {
+void Exerise_View::touchEnded(const Vec2&) {
     scheduleOnce([this](float) { _Idle_Vaocl(); }, kIdleDelay, kIdleVocalKey);
 }
 
-void Exerise_View::onKeyReleased(EventKeyboard::KeyCode key, Event*) {
+void Exerise_View::onKeyReleased(EventKeyboard::KeyCode key, Event* event) {
     if (key != EventKeyboard::KeyCode::KEY_BACK) return;
-    DisableTouch();
-    DisableKeyBack();
+    // Nothing of this scene fires while the level screen comes in.
     stopAllActions();
     unscheduleAllCallbacks();
-    SimpleAudioEngine::getInstance()->stopAllEffects();
-    Director::getInstance()->replaceScene(TransitionRoundFade::create(1.0f, LevelScreen::createScene()));
+    LevelBase::onKeyReleased(key, event);
 }

@@ -13,14 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "SceneKit.h"
+#include "LevelBase.h"
 #include "plat.h"
 
-class ParticleSetup;
-class SettingPanel;
-class WellDonePopup;
-
-class Exerise_View : public KitScreen {
+class Exerise_View : public LevelBase {
 public:
     static constexpr int kExercises = 4;
     // Key of the pending one-shot reminder.
@@ -30,12 +26,8 @@ public:
     static Exerise_View* create();
     ~Exerise_View() override;
 
-    bool init() override;
     void update(float dt) override;
     void onKeyReleased(plat::EventKeyboard::KeyCode key, plat::Event* event) override;
-    bool onTouchesBegan(plat::Touch* touch, plat::Event* event) override;
-    void onTouchesMoved(plat::Touch* touch, plat::Event* event) override;
-    void onTouchesEnded(plat::Touch* touch, plat::Event* event) override;
     std::string getDescription() const override { return "Exerise_View"; }
 
     void EnableKeyBack() { EnabledKeyBack(); }
@@ -65,12 +57,15 @@ public:
     plat::Sprite* Background = nullptr;
     plat::Layer* BackgroundLayer = nullptr;
     plat::Layer* PlayLayer = nullptr;
-    SettingPanel* Panel = nullptr;
-    ParticleSetup* Particles = nullptr;
-    WellDonePopup* Popup = nullptr;
 
 protected:
-    Exerise_View() = default;
+    Exerise_View();
+
+    bool buildScene() override;
+    void startScene() override;
+    bool touchBegan(const plat::Vec2& point) override;
+    void touchEnded(const plat::Vec2& point) override;
+    void popupAdded(WellDonePopup* popup) override;
 
     // Shows exercise k's skeleton and makes its button the wobbling one.
     void ShowExercise(int k);

@@ -2,21 +2,19 @@
 
 #include <new>
 
+#include "CCImageChange.h"
 #include "GameState.h"
-#include "HintAnimation.h"
+#include "KitConstants.h"
 #include "KitHelpers.h"
 #include "LevelScreen.h"
-#include "CCImageChange.h"
 #include "ParticleSetup.h"
 #include "SettingPanel.h"
-#include "TransitionRoundFade.h"
-#include "WellDonePopup.h"
+#include "VoiceService.h"
 
 using namespace plat;
 
 namespace {
 
-constexpr const char* kEnableTouchKey = "RoomEnableTouch";
 // How far the panel slides out of the window and back.
 constexpr float kSlide = 135.0f;
 
@@ -58,37 +56,40 @@ Phase5_RoomPreparation* Phase5_RoomPreparation::create() {
     return KitCreateLayer(new (std::nothrow) Phase5_RoomPreparation());
 }
 
+// The room layer and the front layer (drawn above it); the back-key latch;
+// touches from 2 s; the reminders after IdleVocalDuration without play.
+Phase5_RoomPreparation::Phase5_RoomPreparation() : LevelBase([] {
+    LevelDef d = LevelDefNamed("Maplewhisk : Phase5_RoomPreparation");
+    d.backKeyLatch = true;
+    d.layerZ = {0, 0};
+    d.idleLines = {kReminders[0], kReminders[1]};
+    d.touchLock = 2.0f;
+    d.popupZ = kit::kPopupZLow;
+    return d;
+}()) {}
+
 Phase5_RoomPreparation::~Phase5_RoomPreparation() = default;
 
 // ------------------------------------------------------------------ set-up
 
-bool Phase5_RoomPreparation::init() {
-    if (!Layer::init()) return false;
-    KitAnnounceScreen("Maplewhisk : Phase5_RoomPreparation");
-    isShare = true;
-    runAction(Sequence::create(DelayTime::create(2.0f), CallFunc::create([] { isShare = false; }), nullptr));
-    SimpleAudioEngine::getInstance()->stopAllEffects();
+void Phase5_RoomPreparation::placeNavigationBar(SettingPanel* bar) {
+    // The bar's Next button stands clear of the side panel.
+    bar->Next_Btn->setPositionX(bar->Next_Btn->getPositionX() - 110);
+}
 
+bool Phase5_RoomPreparation::buildScene() {
+    SimpleAudioEngine::getInstance()->stopAllEffects();
+    RoomLayer = layers[0];
+    FrontLayer = layers[1];
     const Size win = Director::getInstance()->getWinSize();
     const float i5 = static_cast<float>(I5_Width);
-
-    Hint = HintAnimation::create();
-    addChild(Hint, 100);
-    Particles = ParticleSetup::create();
-    addChild(Particles, 100);
-    RoomLayer = Layer::create();
-    addChild(RoomLayer, 0);
-    FrontLayer = Layer::create();
-    addChild(FrontLayer, 0);
-    for (Layer* l : {RoomLayer, FrontLayer}) l->setAnchorPoint(Vec2(0.5f, 1.0f));
-    Panel = SettingPanel::create();
-    addChild(Panel, 100000, SettingPanel::kTag);
 
     BusyMarker = Sprite::create();
     BusyMarker->setPosition(Vec2(0, 0));
     BusyMarker->setVisible(false);
     BusyMarker->setOpacity(kFree);
     RoomLayer->addChild(BusyMarker, 0);
+    Busy.attach(BusyMarker);
     Background = createSprite(RoomLayer, "Phase5_bg.png", Vec2(win.width / 2, win.height / 2), 0);
     RoomObjects[1] = createSprite(RoomLayer, roomPicture(1, 0), Vec2(POSX * 544 - i5, POSY * 465 - i5 / 2), 0);
     RoomObjects[2] = createSprite(RoomLayer, roomPicture(2, 0), Vec2(POSX * 119 - i5, POSY * 307 - i5 / 2), 0);
@@ -106,53 +107,31 @@ bool Phase5_RoomPreparation::init() {
         Buttons[d] = createSprite(SidePanel, kindPicture(d), Vec2(panelMid, kButtonY[d]), 0);
     KindPanelShown = true;
 
-    // The bar's Next button stands clear of the panel.
-    Panel->Next_Btn->setPositionX(Panel->Next_Btn->getPositionX() - 110);
-    KitStartIdleReminder(Panel, [this] { PlayIdleVocal(); });
-
-    addKitListeners();
-    getEventDispatcher()->setEnabled(true);
-    scheduleUpdate();
-
-    scheduleOnce([this](float) { Start_Vocal(); }, 0.5f, "RoomStartVocal");
-    DisableTouch();
-    scheduleOnce([this](float) { EnableTouch(); }, 2.0f, kEnableTouchKey);
-
-    if (isIphone5) setScaleX(0.8f);
-
+    // The completion check, every frame, until the room is complete.
     Background->runAction(RepeatForever::create(
         Sequence::create(CallFunc::create([this] { CheckAllStepsDone(); }), nullptr)));
     return true;
 }
 
+void Phase5_RoomPreparation::startScene() {
+    scheduleOnce([this](float) { Start_Vocal(); }, 0.5f, "RoomStartVocal");
+}
+
 // ------------------------------------------------------------------ helpers
 
 void Phase5_RoomPreparation::PanelTouch(float d) {
+    // The marker's opacity shows the busy time in the node tree; the delay it
+    // runs is the guard.
     BusyMarker->setOpacity(kBusy);
+    Busy.start(d);
     BusyMarker->runAction(Sequence::create(DelayTime::create(d), FadeIn::create(0), nullptr));
 }
 
-bool Phase5_RoomPreparation::isPanelBusy() const { return BusyMarker->getOpacity() != kFree; }
+bool Phase5_RoomPreparation::isPanelBusy() const { return Busy.busy(); }
 
-void Phase5_RoomPreparation::TouchMethod(float) {
-    DisableTouch();
-    scheduleOnce([this](float) { EnableTouch(); }, 1.0f, kEnableTouchKey);
-}
+void Phase5_RoomPreparation::TouchMethod(float) { LockTouchFor(1.0f); }
 
-void Phase5_RoomPreparation::Start_Vocal() {
-    SimpleAudioEngine::getInstance()->playEffect("Lets decorate the room for baby.mp3", false, 1.0f, 0.0f, 1.0f);
-}
-
-void Phase5_RoomPreparation::PlayIdleVocal() { KitPlayIdleVocal({kReminders[0], kReminders[1]}); }
-
-void Phase5_RoomPreparation::update(float) {
-    Scene* running = Director::getInstance()->getRunningScene();
-    if (running && running->getScaleY() != 1.0f) {
-        const float sy = (1.0f - running->getScaleY()) + 1.02f;
-        RoomLayer->setScaleY(sy);
-        FrontLayer->setScaleY(sy);
-    }
-}
+void Phase5_RoomPreparation::Start_Vocal() { KitPlayOnce("Lets decorate the room for baby.mp3"); }
 
 // ------------------------------------------------------------------ panel
 
@@ -217,7 +196,7 @@ void Phase5_RoomPreparation::ButtonTapped(int i) {
     if (KindPanelShown) {
         // The kind's line only when no voice request is waiting on the scene.
         Scene* running = Director::getInstance()->getRunningScene();
-        if (running && running->getNumberOfRunningActions() == 0) LevelScreen::PlayVocal(0.2f, kKindLines[i]);
+        if (running && Cooldown(running).ready()) VoiceService::Say(0.2f, kKindLines[i]);
         KindPanelShown = false;
         SelectedKind = i;
         SlideAndSwitch(false);
@@ -249,35 +228,24 @@ void Phase5_RoomPreparation::CheckAllStepsDone() {
         if (!KindDone[k]) return;
     Background->stopAllActions();
     Background->setTag(kCompleteTag);
-    Panel->stopAllActions();
+    // No reminder on the finished room (a touch that ends starts them again).
+    Setting_Panel->stopAllActions();
     Background->runAction(Sequence::create(DelayTime::create(0.5f),
                                            CallFunc::create([this] { PlayCompletionParticle(); }), nullptr));
 }
 
 void Phase5_RoomPreparation::PlayCompletionParticle() {
-    CompletionParticles = ParticleSetup::create();
-    if (CompletionParticles) {
-        addChild(CompletionParticles, 100);
-        CompletionParticles->ResetParticle(true, Vec2(0, 0), 0.1f);
-    }
+    PhaseBurst(0.1f);
     TouchMethod(1.9f);
-    runAction(Sequence::create(DelayTime::create(2.0f), CallFunc::create([this] { ShowWellDonePopup(); }), nullptr));
+    ShowWellDone(2.0f);
 }
 
-void Phase5_RoomPreparation::ShowWellDonePopup() {
-    Popup = WellDonePopup::create();
-    if (Popup) addChild(Popup, 50000);
-    Panel->setLocalZOrder(100);
-}
+void Phase5_RoomPreparation::popupAdded(WellDonePopup*) { Setting_Panel->setLocalZOrder(100); }
 
 // ------------------------------------------------------------------ input
 
-bool Phase5_RoomPreparation::onTouchesBegan(Touch* touch, Event*) {
-    touchPoint = KitTouchInNode(touch, this);
-    // The reminders pause until the touch ends (none once the room is complete).
-    if (Background->getTag() != kCompleteTag) Panel->stopAllActions();
-    touchPoint = touch_issu(touchPoint);
-    const Vec2 q = SidePanel->convertToNodeSpace(convertToWorldSpace(touchPoint));
+bool Phase5_RoomPreparation::touchBegan(const Vec2& point) {
+    const Vec2 q = SidePanel->convertToNodeSpace(convertToWorldSpace(point));
     if (isPanelBusy()) return true;
     // The tab's box is tested even while the panel is tucked away and it is hidden.
     if (Tab->getBoundingBox().containsPoint(q)) TabTapped();
@@ -290,18 +258,9 @@ bool Phase5_RoomPreparation::onTouchesBegan(Touch* touch, Event*) {
     return true;
 }
 
-void Phase5_RoomPreparation::onTouchesMoved(Touch*, Event*) {}
-
-void Phase5_RoomPreparation::onTouchesEnded(Touch* touch, Event*) {
-    touchPoint = KitTouchInNode(touch, this);
-    KitStartIdleReminder(Panel, [this] { PlayIdleVocal(); });
-    plat::log("Vec2(POSX*%.0f,POSY*%.0f)", touchPoint.x, touchPoint.y);
-}
-
 void Phase5_RoomPreparation::onKeyReleased(EventKeyboard::KeyCode key, Event*) {
-    if (key != EventKeyboard::KeyCode::KEY_BACK || isShare) return;
+    if (key != EventKeyboard::KeyCode::KEY_BACK || !backKeyAllowed()) return;
+    // A second press while the scene changes is ignored.
     isShare = true;
-    SimpleAudioEngine::getInstance()->stopAllEffects();
-    DisableTouch();
-    Director::getInstance()->replaceScene(TransitionRoundFade::create(1.0f, LevelScreen::createScene()));
+    LevelScreen::LeaveByBackKey(this);
 }

@@ -16,21 +16,18 @@
 #include <array>
 #include <string>
 
-#include "SceneKit.h"
+#include "Cooldown.h"
+#include "GameState.h"
+#include "LevelBase.h"
 #include "plat.h"
 
-class HintAnimation;
-class ParticleSetup;
-class SettingPanel;
-class WellDonePopup;
-
-class Phase5_RoomPreparation : public KitScreen {
+class Phase5_RoomPreparation : public LevelBase {
 public:
     static constexpr int kKinds = 4;
     static constexpr int kVariants = 4;
     // The background's tag once the room is complete.
     static constexpr int kCompleteTag = 50;
-    // Busy marker opacities.
+    // What the busy marker's opacity shows: free, or busy for a short time.
     static constexpr int kFree = 255;
     static constexpr int kBusy = 254;
 
@@ -38,12 +35,7 @@ public:
     static Phase5_RoomPreparation* create();
     ~Phase5_RoomPreparation() override;
 
-    bool init() override;
-    void update(float dt) override;
     void onKeyReleased(plat::EventKeyboard::KeyCode key, plat::Event* event) override;
-    bool onTouchesBegan(plat::Touch* touch, plat::Event* event) override;
-    void onTouchesMoved(plat::Touch* touch, plat::Event* event) override;
-    void onTouchesEnded(plat::Touch* touch, plat::Event* event) override;
     std::string getDescription() const override { return "Phase5_RoomPreparation"; }
 
     // Marks the panel busy for `d` seconds.
@@ -52,8 +44,6 @@ public:
     void TouchMethod(float t);
     // "Lets decorate the room for baby.mp3" as a plain effect.
     void Start_Vocal();
-    // One of the two reminders, as the voice line now playing.
-    void PlayIdleVocal();
     void EnableKeyBack() { EnabledKeyBack(); }
     // Once every kind is done: the burst, a short touch lock, the popup.
     void CheckAllStepsDone();
@@ -69,12 +59,9 @@ public:
     std::array<bool, kKinds + 1> KindDone{};
 
     // Nodes (plain pointers to children owned by the node tree).
-    HintAnimation* Hint = nullptr;
-    ParticleSetup* Particles = nullptr;
-    ParticleSetup* CompletionParticles = nullptr;
     plat::Layer* RoomLayer = nullptr;
     plat::Layer* FrontLayer = nullptr;
-    SettingPanel* Panel = nullptr;
+    // Never visible: it runs a delay while the panel is busy.
     plat::Sprite* BusyMarker = nullptr;
     plat::Sprite* Background = nullptr;
     std::array<plat::Sprite*, kKinds + 1> RoomObjects{};
@@ -83,10 +70,16 @@ public:
     plat::Sprite* Tab = nullptr;
     plat::Sprite* TabFlipped = nullptr;
     std::array<plat::Sprite*, kVariants + 1> Buttons{};
-    WellDonePopup* Popup = nullptr;
 
 protected:
-    Phase5_RoomPreparation() = default;
+    Phase5_RoomPreparation();
+
+    bool buildScene() override;
+    void startScene() override;
+    void placeNavigationBar(SettingPanel* bar) override;
+    bool touchBegan(const plat::Vec2& point) override;
+    bool backKeyAllowed() override { return !isShare; }
+    void popupAdded(WellDonePopup* popup) override;
 
     void TabTapped();
     void ButtonTapped(int i);
@@ -96,5 +89,6 @@ protected:
     void ShowKindPictures();
     void ShowVariantPictures();
     void PlayCompletionParticle();
-    void ShowWellDonePopup();
+
+    Cooldown Busy;
 };

@@ -299,7 +299,7 @@ TEST_F(ExerciseTest, TheFourthDifferentExerciseBringsTheBurstAfterOneSecondAndTh
     seconds(0.3);
     ASSERT_NE(view->Popup, nullptr);
     EXPECT_EQ(view->Popup->getLocalZOrder(), 500000);
-    EXPECT_EQ(view->Panel->getLocalZOrder(), 100);
+    EXPECT_EQ(view->Setting_Panel->getLocalZOrder(), 100);
     auto popup = hostCalls("sendScreen");
     ASSERT_FALSE(popup.empty());
     EXPECT_NEAR(popup.back().t() - fourth, 3.0, 0.04);

@@ -100,8 +100,8 @@ protected:
 TEST_F(RoomTest, SetUpPlacesThePanelAndMovesTheBarsNextButton) {
     EXPECT_EQ(view->getScaleX(), 0.8f);
     EXPECT_EQ(view->SidePanel->getPosition(), Vec2(kPanelHomeX, 406));
-    EXPECT_EQ(view->Panel->Next_Btn->getPositionX(), 1024 - 60 + 120 - 110);
-    EXPECT_EQ(view->Panel->getLocalZOrder(), 100000);
+    EXPECT_EQ(view->Setting_Panel->Next_Btn->getPositionX(), 1024 - 60 + 120 - 110);
+    EXPECT_EQ(view->Setting_Panel->getLocalZOrder(), 100000);
     EXPECT_TRUE(view->KindPanelShown);
     EXPECT_TRUE(view->Tab->isVisible());
     EXPECT_FALSE(view->TabFlipped->isVisible());
@@ -304,11 +304,11 @@ TEST_F(RoomTest, TheRoomCompletesWithAPlaceLeftEmpty) {
     touch(&GLView::queueTouchBegin, view->SidePanel, view->Buttons[2]->getPosition());
     const double last = now() - 1.0 / 60;
     EXPECT_EQ(view->Background->getTag(), View::kCompleteTag);
-    EXPECT_EQ(view->Panel->getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(view->Setting_Panel->getNumberOfRunningActions(), 0u);
     // The touch's end starts them again.
     touch(&GLView::queueTouchEnd, view->SidePanel, view->Buttons[2]->getPosition());
     const double released = now() - 1.0 / 60;
-    EXPECT_EQ(view->Panel->getNumberOfRunningActions(), 1u);
+    EXPECT_EQ(view->Setting_Panel->getNumberOfRunningActions(), 1u);
     frames(static_cast<int>((last + 0.55 - now()) * 60));
     EXPECT_FALSE(view->touchListener->isEnabled());
     auto burst = plays("PARTICLE.mp3");
@@ -316,7 +316,6 @@ TEST_F(RoomTest, TheRoomCompletesWithAPlaceLeftEmpty) {
     burst = plays("PARTICLE.mp3");
     ASSERT_EQ(burst.size(), 1u);
     EXPECT_NEAR(burst[0].t() - last, 0.6, 0.04);
-    EXPECT_NE(view->CompletionParticles, nullptr);
     frames(static_cast<int>((last + 1.55 - now()) * 60));
     EXPECT_TRUE(view->touchListener->isEnabled());
     frames(static_cast<int>((last + 2.45 - now()) * 60));
@@ -324,7 +323,7 @@ TEST_F(RoomTest, TheRoomCompletesWithAPlaceLeftEmpty) {
     frames(6);
     ASSERT_NE(view->Popup, nullptr);
     EXPECT_EQ(view->Popup->getLocalZOrder(), 50000);
-    EXPECT_EQ(view->Panel->getLocalZOrder(), 100);
+    EXPECT_EQ(view->Setting_Panel->getLocalZOrder(), 100);
     EXPECT_NEAR(plays("Well done.mp3").at(0).t() - last, 2.5, 0.04);
     // The popup comes once; the reminder the last touch's end started comes
     // 30 s after it, over the popup.
@@ -380,7 +379,7 @@ TEST_F(RoomTest, NoListenerTakesTheBackKeyInTheFirstSecondThenTheBarLeaves) {
 
 TEST_F(RoomTest, TheScenesBackKeyWaitsForTheLatchThenRaisesItAndLeaves) {
     // The scene's own listener alone.
-    view->Panel->DisableKeyBack();
+    view->Setting_Panel->DisableKeyBack();
     until(1.5);
     back();
     seconds(0.3);
