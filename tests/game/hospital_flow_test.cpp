@@ -286,49 +286,81 @@ TEST_F(HospitalTest, TheCleanMotherHandsTheTowelToTheBabyStep) {
 
 // ------------------------------------------------------------------ the cut popup
 
-TEST_F(HospitalTest, TheScissorsWaitForTheClampAndToolsReturnOffTarget) {
+TEST_F(HospitalTest, TheScissorsWaitForTheClampAndTheCutClosesThePopup) {
     cleanMom();
     cleanBaby();
     // While the popup is open only its buttons answer.
     down(kTowel);
     EXPECT_EQ(view->move_Item, View::kNothing);
     up(kTowel);
+    const size_t taps = count("Other button.mp3");
     down(kScissorBtn);
     EXPECT_EQ(view->Cut_Item, View::kNoCutTool);
+    EXPECT_EQ(count("Other button.mp3"), taps);
     up(kScissorBtn);
-
-    // A clamp let go off target flies back in 0.5 s; input is locked that long.
-    down(kClampBtn);
-    EXPECT_EQ(view->Cut_Item, View::kClamp);
-    EXPECT_EQ(view->Clamp_Btn->getScaleX(), 0.0f);
-    move(kNowhere);
-    up(kNowhere);
-    EXPECT_EQ(view->touchListener->isEnabled(), false);
-    seconds(0.55);
-    EXPECT_EQ(view->Cut_Item, View::kNoCutTool);
-    EXPECT_EQ(view->Clamp_Btn->getScaleX(), 1.0f);
-    EXPECT_TRUE(view->touchListener->isEnabled());
 
     placeClamp();
     EXPECT_EQ(count("clip put.mp3"), 1u);
     EXPECT_EQ(count("Cut the umbilical corn with the scissors.mp3"), 1u);
-    EXPECT_GT(firstPlay("Cut the umbilical corn with the scissors.mp3"), firstPlay("clip put.mp3") - 1e-9);
+    EXPECT_GE(firstPlay("Cut the umbilical corn with the scissors.mp3"), firstPlay("clip put.mp3"));
     EXPECT_EQ(view->Clamp_1->getScaleX(), 1.0f);
+    EXPECT_EQ(view->Clamp_2->getScaleX(), 1.0f);
     EXPECT_EQ(view->Scissor_Btn->getOpacity(), 255);
     EXPECT_EQ(view->Clamp_Btn->getScaleX(), 0.0f);  // a used button stays hidden
 
     const double cut = now() + 1.0 / 60;
     cutCord();
+    // The snipping sound plays at once and every 0.5 s until the blades reach the cord.
     auto snips = plays("scissor cut.mp3");
     ASSERT_GE(snips.size(), 4u);
     EXPECT_LE(snips.size(), 5u);
-    EXPECT_NEAR(snips.back().t() - snips.front().t(), 2.0, 0.55);
+    for (size_t i = 1; i < snips.size(); ++i) EXPECT_NEAR(snips[i].t() - snips[i - 1].t(), 0.5, 0.02) << i;
+    EXPECT_EQ(view->Cord_Img->getFileName(), "Cut_Part_02.png");
     EXPECT_NEAR(firstPlay("Now, check the weight of baby.mp3") - cut, 5.2, 0.1);
     EXPECT_EQ(view->Cut_Layer->getPosition(), Vec2(100000, 100000));
     Slot* cord = view->Mom->findSlot("Baby_Images/Color-Lookup-1-copy-2");
-    if (cord) EXPECT_EQ(cord->getColor().a, 0.0f);
+    ASSERT_NE(cord, nullptr);
+    EXPECT_EQ(cord->getColor().a, 0.0f);
     EXPECT_EQ(view->Tools[3]->getTag(), View::kWeighingOpen);
+    EXPECT_EQ(view->Setting_Panel->getScaleX(), 1.0f);
 }
+
+struct CutToolCase {
+    const char* name;
+    bool clampFirst;  // the scissors need the clamp on the cord
+    Vec2 button;
+    int item;
+};
+
+class CutToolTest : public HospitalTest, public ::testing::WithParamInterface<CutToolCase> {};
+
+TEST_P(CutToolTest, ACutToolLetGoOffTargetFliesBackAndLocksInputForHalfASecond) {
+    const CutToolCase c = GetParam();
+    cleanMom();
+    cleanBaby();
+    if (c.clampFirst) placeClamp();
+    Sprite* button = c.item == View::kClamp ? view->Clamp_Btn : view->Scissor_Btn;
+    down(c.button);
+    ASSERT_EQ(view->Cut_Item, c.item);
+    EXPECT_EQ(button->getScaleX(), 0.0f);
+    move(kNowhere);
+    up(kNowhere);
+    EXPECT_FALSE(view->touchListener->isEnabled());
+    seconds(0.4);
+    EXPECT_EQ(view->Cut_Item, c.item);  // still on its way back
+    seconds(0.15);
+    EXPECT_EQ(view->Cut_Item, View::kNoCutTool);
+    EXPECT_EQ(button->getScaleX(), 1.0f);
+    EXPECT_EQ(view->Cut_Drag->getScaleX(), 0.0f);
+    EXPECT_TRUE(view->touchListener->isEnabled());
+    down(c.button);
+    EXPECT_EQ(view->Cut_Item, c.item);  // and can be picked again
+}
+
+INSTANTIATE_TEST_SUITE_P(Popup, CutToolTest,
+                         ::testing::Values(CutToolCase{"Clamp", false, kClampBtn, View::kClamp},
+                                           CutToolCase{"Scissors", true, kScissorBtn, View::kScissors}),
+                         [](const ::testing::TestParamInfo<CutToolCase>& info) { return info.param.name; });
 
 // ------------------------------------------------------------------ weighing and hand-over
 
