@@ -1,16 +1,15 @@
-// Stand-in first scene of its level until the level itself is built: its
-// screen name, the navigation bar and the back key to the level screen.
+// Stand-in for a later scene of the delivery chain until it is built: the level base
+// alone (screen name, navigation bar, back key to the level screen).
 #pragma once
 
-#include "LevelStandIn.h"
+#include "LevelBase.h"
 
-class OperationView4 : public LevelStandIn {
+class OperationView4 : public LevelBase {
 public:
     static plat::Scene* createScene();
     static OperationView4* create();
-    bool init() override;
     std::string getDescription() const override { return "OperationView4"; }
 
 protected:
-    OperationView4() = default;
+    OperationView4();
 };
