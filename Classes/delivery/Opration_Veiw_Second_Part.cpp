@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "Cooldown.h"
 #include "GameState.h"
 #include "HintAnimation.h"
 #include "KitHelpers.h"
@@ -11,7 +12,6 @@
 #include "SceneKit.h"
 #include "SettingPanel.h"
 #include "SlotHelpers.h"
-#include "TransitionRoundFade.h"
 
 using namespace plat;
 
@@ -25,10 +25,8 @@ constexpr const char* kBabyJson = "Baby_Hospital.json";
 constexpr const char* kBabyAtlas = "Baby_Hospital.atlas";
 constexpr const char* kCordSlot = "Baby_Images/Color-Lookup-1-copy-2";
 constexpr const char* kTowelSound = "towel clean.mp3";
-constexpr const char* kEnableTouchKey = "HospitalEnableTouch";
 constexpr const char* kIdleVoiceKey = "HospitalIdleVoice";
 constexpr const char* kPopupKey = "HospitalCutPopup";
-const Vec2 kParked(100000, 100000);
 
 // Voice lines.
 constexpr const char* kOpeningLine = "Wow! New born baby is here, can you take care of mom and little one_.mp3";
@@ -69,10 +67,6 @@ float i5() { return static_cast<float>(I5_Width); }
 
 // Values stepped in double precision and kept as floats.
 float addStep(float value, double step) { return static_cast<float>(static_cast<double>(value) + step); }
-
-unsigned playOnce(const std::string& file) {
-    return SimpleAudioEngine::getInstance()->playEffect(file, false, 1.0f, 0.0f, 1.0f);
-}
 
 // Hit rectangles: the corner in design units, the size in window units.
 Rect designRect(float x, float y, float w, float h) { return Rect(POSX * x, POSY * y, w, h); }
@@ -146,6 +140,17 @@ Opration_Veiw_Second_Part* Opration_Veiw_Second_Part::create() {
     return KitCreateLayer(new (std::nothrow) Opration_Veiw_Second_Part());
 }
 
+// The scene's own reminder and layers replace the base's: one content layer
+// (`Main_Layer`) holding the background and play layers, with the hint and
+// particle layers inside the play layer.
+Opration_Veiw_Second_Part::Opration_Veiw_Second_Part()
+    : LevelBase([] {
+          LevelDef d = LevelDefNamed("Maplewhisk : Opration_Veiw_Second_Part");
+          d.hintLayer = false;
+          d.particleLayer = false;
+          return d;
+      }()) {}
+
 Opration_Veiw_Second_Part::~Opration_Veiw_Second_Part() = default;
 
 float Opration_Veiw_Second_Part::momSpot(int k) const { return slotAlpha(Mom, kMomSpotTable[k - 1].slot); }
@@ -153,17 +158,8 @@ float Opration_Veiw_Second_Part::babySpot(int k) const { return slotAlpha(Mom, k
 
 // ------------------------------------------------------------------ set-up
 
-bool Opration_Veiw_Second_Part::init() {
-    if (!Layer::init()) return false;
-    KitAnnounceScreen("Maplewhisk : Opration_Veiw_Second_Part");
-
-    keyListener = KitAddKeyListener(this, [this](EventKeyboard::KeyCode k, Event* e) { onKeyReleased(k, e); });
-    touchListener = KitAddTouchListener(
-        this, [this](Touch* t, Event* e) { return onTouchesBegan(t, e); },
-        [this](Touch* t, Event* e) { onTouchesMoved(t, e); }, [this](Touch* t, Event* e) { onTouchesEnded(t, e); });
-    touchListener->onTouchCancelled = [this](Touch* t, Event* e) { onTouchesEnded(t, e); };
+bool Opration_Veiw_Second_Part::buildScene() {
     move_Item = kNothing;
-
     Main_Layer = Layer::create();
     addChild(Main_Layer);
     Bg_Layer = Layer::create();
@@ -171,31 +167,18 @@ bool Opration_Veiw_Second_Part::init() {
     Play_Layer = Layer::create();
     Main_Layer->addChild(Play_Layer, 20);
     for (Layer* l : {Main_Layer, Bg_Layer, Play_Layer}) l->setAnchorPoint(Vec2(0.5f, 1.0f));
+    // The running scene's scale is made up on these two, as the base does for its layers.
+    layers = {Bg_Layer, Play_Layer};
     Particles = ParticleSetup::create();
-    Play_Layer->addChild(Particles, 100);
+    Play_Layer->addChild(Particles, kit::kOverlayLayerZ);
     Hint = HintAnimation::create();
-    Play_Layer->addChild(Hint, 100);
-    Setting_Panel = SettingPanel::create();
-    addChild(Setting_Panel, 100000, SettingPanel::kTag);
+    Play_Layer->addChild(Hint, kit::kOverlayLayerZ);
 
     const Size win = Director::getInstance()->getWinSize();
     Bg = createSprite(Bg_Layer, "Opartion_View2_bg.png", Vec2(win.width / 2, win.height / 2));
     Bg->setScale(POSX, POSY);
+    if (isIphone5) Bg->setScaleX(1.25f);
 
-    scheduleOnce([this](float) { Start_Vocal(); }, kOpeningDelay, "HospitalStartVocal");
-    buildScene();
-
-    scheduleIdleVoice(kFirstReminder);
-    if (isIphone5) {
-        setScaleX(0.8f);
-        Bg->setScaleX(1.25f);
-    }
-    scheduleUpdate();
-    setStep(Step::Opening);
-    return true;
-}
-
-void Opration_Veiw_Second_Part::buildScene() {
     createSprite(Play_Layer, "O_2_Bottle_Bad.png", D(561, 505));
     createSprite(Play_Layer, "O_2_Bad.png", D(517, 360));
 
@@ -257,6 +240,13 @@ void Opration_Veiw_Second_Part::buildScene() {
     Progress_Bar->setPercentage(0);
     Progress_Back->addChild(Progress_Bar);
     Progress_Back->setScale(0);
+    setStep(Step::Opening);
+    return true;
+}
+
+void Opration_Veiw_Second_Part::startScene() {
+    scheduleOnce([this](float) { Start_Vocal(); }, kOpeningDelay, "HospitalStartVocal");
+    scheduleIdleVoice(kFirstReminder);
 }
 
 // The tool tags follow the step: the towel (tool 0) is ready while the
@@ -280,11 +270,7 @@ void Opration_Veiw_Second_Part::UI_Show() {
     if (Setting_Panel) Setting_Panel->setScale(1);
 }
 
-void Opration_Veiw_Second_Part::Touch_Method(float t) {
-    DisableTouch();
-    unschedule(kEnableTouchKey);
-    scheduleOnce([this](float) { EnableTouch(); }, t, kEnableTouchKey);
-}
+void Opration_Veiw_Second_Part::Touch_Method(float t) { LockTouchFor(t); }
 
 void Opration_Veiw_Second_Part::EnableKeyBack() { EnabledKeyBack(); }
 
@@ -302,7 +288,7 @@ void Opration_Veiw_Second_Part::HideProgressBar() {
 void Opration_Veiw_Second_Part::SFX(const std::string& file) {
     if (Sfx_Busy) return;
     Sfx_Busy = true;
-    Sfx_Id = playOnce(file);
+    Sfx_Id = KitPlayOnce(file);
     runAction(Sequence::create(DelayTime::create(kSfxSnippet), CallFunc::create([this] {
                                    Sfx_Busy = false;
                                    SimpleAudioEngine::getInstance()->stopEffect(Sfx_Id);
@@ -312,7 +298,7 @@ void Opration_Veiw_Second_Part::SFX(const std::string& file) {
 
 void Opration_Veiw_Second_Part::playStepVoice(const std::string& file) {
     SimpleAudioEngine::getInstance()->stopEffect(Voice_Id);
-    Voice_Id = playOnce(file);
+    Voice_Id = KitPlayOnce(file);
 }
 
 void Opration_Veiw_Second_Part::showTowelHint() {
@@ -326,7 +312,7 @@ void Opration_Veiw_Second_Part::showWeighingHint() {
 // ------------------------------------------------------------------ voices
 
 void Opration_Veiw_Second_Part::Start_Vocal() {
-    Voice_Id = playOnce(kOpeningLine);
+    Voice_Id = KitPlayOnce(kOpeningLine);
     runAction(Sequence::create(DelayTime::create(kTowelDelay), CallFunc::create([this] { EnableFirstTowel(); }),
                                nullptr));
 }
@@ -346,19 +332,14 @@ void Opration_Veiw_Second_Part::_Idle_Vaocl() {
     auto* audio = SimpleAudioEngine::getInstance();
     audio->stopEffect(Idle_Voice_Id);
     const uint32_t r = random32();
-    Idle_Voice_Id = playOnce(kIdleLines[r % 5]);
+    Idle_Voice_Id = KitPlayOnce(kIdleLines[r % 5]);
     scheduleIdleVoice(kNextReminder);
 }
 
 // ------------------------------------------------------------------ per frame
 
-void Opration_Veiw_Second_Part::update(float) {
-    Scene* running = Director::getInstance()->getRunningScene();
-    const float s = running ? running->getScaleY() : 1.0f;
-    if (s != 1.0f) {
-        Bg_Layer->setScaleY((1 - s) + 1.02f);
-        Play_Layer->setScaleY((1 - s) + 1.02f);
-    }
+void Opration_Veiw_Second_Part::update(float dt) {
+    LevelBase::update(dt);
     if (!Mom) return;
     TrackEntry* current = Mom->getCurrent(1);
     if (!Idle_Anims.empty() && (!current || !current->getNext())) {
@@ -369,33 +350,35 @@ void Opration_Veiw_Second_Part::update(float) {
     if (name != Last_Anim) {
         Last_Anim = name;
         const std::string voice = "mom_" + name + ".mp3";
-        if (FileUtils::getInstance()->isFileExist(voice)) playOnce(voice);
+        if (FileUtils::getInstance()->isFileExist(voice)) KitPlayOnce(voice);
     }
 }
 
 // ------------------------------------------------------------------ touches
 
-bool Opration_Veiw_Second_Part::onTouchesBegan(Touch* touch, Event*) {
-    touchPoint = touch_issu(KitTouchInNode(touch, this));
-    const Vec2 cutPoint = Cut_Layer ? KitTouchInNode(touch, Cut_Layer) : Vec2();
+// The popup's own space (a child of the play layer).
+Vec2 Opration_Veiw_Second_Part::inCutLayer(const Vec2& point) const {
+    return Cut_Layer->convertToNodeSpace(convertToWorldSpace(point));
+}
+
+bool Opration_Veiw_Second_Part::touchBegan(const Vec2& point) {
     SimpleAudioEngine::getInstance()->stopEffect(Idle_Voice_Id);
     unschedule(kIdleVoiceKey);
     if (Is_Cut_Popup) {
-        cutPick(cutPoint);
+        cutPick(inCutLayer(point));
         return true;
     }
     Eye_Rotation_Began(Mom, "Eyeball", "Eyeball_R", "Face_Developer");
     if (move_Item != kNothing) return true;
-    pickTool(touchPoint);
-    pickBaby(touchPoint);
+    pickTool(point);
+    pickBaby(point);
     return true;
 }
 
 void Opration_Veiw_Second_Part::pickTool(const Vec2& point) {
     for (int i = 0; i < static_cast<int>(Tools.size()); ++i) {
         Sprite* tool = Tools[i];
-        if (!tool->getBoundingBox().containsPoint(point) || tool->getTag() != kToolReady ||
-            tool->getNumberOfRunningActions() > 0)
+        if (!tool->getBoundingBox().containsPoint(point) || tool->getTag() != kToolReady || Cooldown(tool).busy())
             continue;
         UI_Hide();
         Hint->HideHint();
@@ -412,10 +395,9 @@ void Opration_Veiw_Second_Part::pickTool(const Vec2& point) {
     }
 }
 
-void Opration_Veiw_Second_Part::onTouchesMoved(Touch* touch, Event*) {
-    touchPoint = KitTouchInNode(touch, this);
+void Opration_Veiw_Second_Part::touchMoved(const Vec2& point) {
     if (Is_Cut_Popup) {
-        cutDrag(KitTouchInNode(touch, Cut_Layer));
+        cutDrag(inCutLayer(point));
         return;
     }
     Eye_Rotation_Move(Mom, touchPoint, "Eyeball", "Eyeball_R", "", "Eyeball.png", "Eyeball_R.png");
@@ -491,15 +473,13 @@ void Opration_Veiw_Second_Part::BabyIsClean() {
     Particles->ResetParticle(false, D(550, 479), 0);
 }
 
-void Opration_Veiw_Second_Part::onTouchesEnded(Touch* touch, Event*) {
-    touchPoint = KitTouchInNode(touch, this);
+void Opration_Veiw_Second_Part::touchEnded(const Vec2&) {
     scheduleIdleVoice(kFirstReminder);
     Eye_Rotation_End(Mom, "Eyeball", "Eyeball_R", "", "Eyeball.png", "Eyeball_R.png");
     if (Is_Cut_Popup)
         cutRelease();
     else if (move_Item != kNothing)
         Touch_End();
-    plat::log("Vec2(POSX*%.0f,POSY*%.0f)", touchPoint.x, touchPoint.y);
 }
 
 void Opration_Veiw_Second_Part::Touch_End() {
@@ -534,7 +514,7 @@ void Opration_Veiw_Second_Part::ReturnToolToTray() {
 
 void Opration_Veiw_Second_Part::pickBaby(const Vec2& point) {
     if (move_Item != kNothing || Is_Cut_Popup || Tools[3]->getTag() != kWeighingOpen) return;
-    if (!designRect(644, 349, 200, 200).containsPoint(point) || Baby->getNumberOfRunningActions() > 0) return;
+    if (!designRect(644, 349, 200, 200).containsPoint(point) || Cooldown(Baby).busy()) return;
     UI_Hide();
     TapSound();
     move_Item = kCarriedBaby;
@@ -554,7 +534,7 @@ void Opration_Veiw_Second_Part::carryBaby(const Vec2& point) {
     Weight_Img->runAction(
         Repeat::create(Sequence::create(ScaleTo::create(0.2f, 1.1f), ScaleTo::create(0.2f, 1.0f), nullptr), 4));
     Scale_Shadow->setScale(1);
-    playOnce("temperature.mp3");
+    KitPlayOnce("temperature.mp3");
     playStepVoice(kPerfectLine);
     Baby->setLocalZOrder(1);
     Touch_Method(5.0f);
@@ -572,10 +552,7 @@ void Opration_Veiw_Second_Part::FinishWeighing() {
                                nullptr));
 }
 
-void Opration_Veiw_Second_Part::GoToChangingTable() {
-    Director::getInstance()->replaceScene(
-        TransitionRoundFade::create(kHandOverIris, OperationView4::createScene(), Color3B::BLACK));
-}
+void Opration_Veiw_Second_Part::GoToChangingTable() { HandOverTo(OperationView4::createScene(), kHandOverIris); }
 
 void Opration_Veiw_Second_Part::ReturnBabyToMother() {
     Baby->setScale(0);
@@ -670,9 +647,9 @@ void Opration_Veiw_Second_Part::cutDrag(const Vec2& cutPoint) {
         Blade_2->setScale(1);
         Blade_1->setScale(1);
         Particles->ResetParticle(false, D(493, 467), 1.0f);
-        playOnce("scissor cut.mp3");
+        KitPlayOnce("scissor cut.mp3");
         Bg->runAction(RepeatForever::create(Sequence::create(
-            DelayTime::create(0.5f), CallFunc::create([] { playOnce("scissor cut.mp3"); }), nullptr)));
+            DelayTime::create(0.5f), CallFunc::create([] { KitPlayOnce("scissor cut.mp3"); }), nullptr)));
         Blade_2->runAction(MoveTo::create(2.0f, D(555, 343) + Vec2(105, 40)));
         Blade_1->runAction(Sequence::create(MoveTo::create(2.0f, D(564, 343) + Vec2(105, 40)),
                                             CallFunc::create([this] { FinishCut(); }), nullptr));
@@ -680,7 +657,7 @@ void Opration_Veiw_Second_Part::cutDrag(const Vec2& cutPoint) {
 }
 
 void Opration_Veiw_Second_Part::ClampPlaced() {
-    playOnce("clip put.mp3");
+    KitPlayOnce("clip put.mp3");
     Clamp_1->setScale(1);
     Clamp_2->setScale(1);
     Scissor_Btn->setOpacity(255);
@@ -701,7 +678,7 @@ void Opration_Veiw_Second_Part::FinishCut() {
 }
 
 void Opration_Veiw_Second_Part::CloseCutPopup() {
-    Cut_Layer->setPosition(kParked);
+    Cut_Layer->setPosition(kit::kParked);
     HideSlot(Mom, kCordSlot);
     Is_Cut_Popup = false;
     move_Item = kNothing;
@@ -734,12 +711,13 @@ void Opration_Veiw_Second_Part::ReturnCutTool(int tool) {
 
 // ------------------------------------------------------------------ back key
 
+// Leaving drops every step still pending on the scene layer (the hand-over
+// after the weighing among them) and the scene's timers and update.
 void Opration_Veiw_Second_Part::onKeyReleased(EventKeyboard::KeyCode key, Event*) {
     if (key != EventKeyboard::KeyCode::KEY_BACK) return;
     SimpleAudioEngine::getInstance()->stopAllEffects();
     stopAllActions();
     unscheduleAllCallbacks();
-    DisableKeyBack();
-    if (Setting_Panel) Setting_Panel->DisableKeyBack();
-    Director::getInstance()->replaceScene(TransitionRoundFade::create(1.0f, LevelScreen::createScene()));
+    DisableBackKeysForGood();
+    LevelScreen::LeaveByBackKey(this);
 }

@@ -6,21 +6,19 @@
 //
 // The scene plays its own voice lines (ids in `Voice_Id` and
 // `Idle_Voice_Id`, not through TagVocal), runs its own idle reminder and hides
-// the navigation bar while something is dragged. One finger at a time; a
-// cancelled touch ends like a release.
+// the navigation bar while something is dragged. Its hint and particle layers
+// sit in `Play_Layer`, under the cut popup. One finger at a time; a cancelled
+// touch ends like a release.
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "SceneKit.h"
+#include "KitConstants.h"
+#include "LevelBase.h"
 #include "plat.h"
 
-class HintAnimation;
-class ParticleSetup;
-class SettingPanel;
-
-class Opration_Veiw_Second_Part : public KitScreen {
+class Opration_Veiw_Second_Part : public LevelBase {
 public:
     // What is being dragged (`move_Item`).
     static constexpr int kNothing = -1;
@@ -35,8 +33,8 @@ public:
 
     // Tool tags, as the tree shows them: 500 not usable, 786 the current
     // step's tool, 900 on the glass (tool 3) while the weighing is open.
-    static constexpr int kToolLocked = 500;
-    static constexpr int kToolReady = 786;
+    static constexpr int kToolLocked = kit::kTagUsed;
+    static constexpr int kToolReady = kit::kTagPickableAlt;
     static constexpr int kWeighingOpen = 900;
 
     // The steps of the scene, in order. The tool tags are written from it.
@@ -58,11 +56,7 @@ public:
     ~Opration_Veiw_Second_Part() override;
 
     void update(float dt) override;
-    bool init() override;
     void onKeyReleased(plat::EventKeyboard::KeyCode key, plat::Event* event) override;
-    bool onTouchesBegan(plat::Touch* touch, plat::Event* event) override;
-    void onTouchesMoved(plat::Touch* touch, plat::Event* event) override;
-    void onTouchesEnded(plat::Touch* touch, plat::Event* event) override;
     std::string getDescription() const override { return "Opration_Veiw_Second_Part"; }
 
     void UI_Hide();
@@ -123,15 +117,16 @@ public:
     plat::Sprite* Clamp_2 = nullptr;
     plat::SkeletonAnimation* Cut_Mom = nullptr;
 
-    HintAnimation* Hint = nullptr;
-    ParticleSetup* Particles = nullptr;
-    SettingPanel* Setting_Panel = nullptr;
-
 protected:
-    Opration_Veiw_Second_Part() = default;
+    Opration_Veiw_Second_Part();
+
+    bool buildScene() override;
+    void startScene() override;
+    bool touchBegan(const plat::Vec2& point) override;
+    void touchMoved(const plat::Vec2& point) override;
+    void touchEnded(const plat::Vec2& point) override;
 
 private:
-    void buildScene();
     void buildCutPopup();
     void setStep(Step s);
     void EnableFirstTowel();
@@ -152,6 +147,7 @@ private:
     void GoToChangingTable();
     void HideProgressBar();
 
+    plat::Vec2 inCutLayer(const plat::Vec2& point) const;
     void cutPick(const plat::Vec2& cutPoint);
     void cutDrag(const plat::Vec2& cutPoint);
     void cutRelease();

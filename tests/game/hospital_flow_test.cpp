@@ -169,6 +169,21 @@ TEST_F(HospitalTest, TheTowelIsLockedUntilItsVoiceLine) {
     EXPECT_EQ(view->Setting_Panel->getScaleX(), 0.0f);  // the bar hides while something is dragged
 }
 
+TEST_F(HospitalTest, TheMotherRocksTheCryingBabyThenKeepsHerIdleQueued) {
+    // "Baby_Mom_Idle" (2 s) plays once, then "Baby Cry_Mom" eight times
+    // (1.5 s each); her line for that animation is said once, as it starts.
+    until(16.0);
+    auto lines = plays("mom_Baby Cry_Mom.mp3");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NEAR(lines[0].t() - start, 2.0, 0.05);
+    // Past the eight, the idle list keeps one entry queued behind the current one.
+    TrackEntry* current = view->Mom->getCurrent(1);
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(current->getAnimation()->getName(), "Baby_Mom_Idle");
+    EXPECT_NE(current->getNext(), nullptr);
+    EXPECT_EQ(view->Last_Anim, "Baby_Mom_Idle");
+}
+
 // ------------------------------------------------------------------ the towel's hits
 
 TEST_F(HospitalTest, EightyOneHitsCleanAFullyDirtySpot) {
