@@ -51,27 +51,14 @@ protected:
         start = now();
     }
     void TearDown() override {
-        Director::getInstance()->getOpenGLView()->queueTouchCancel(0, 0, 0);
-        frames(1);
+        cancel();  // a finger a test left down is lifted, so the next test's touch is new
         ShellTest::TearDown();
     }
 
-    Vec2 window(const Vec2& p) { return view->convertToWorldSpace(p); }
-    void down(const Vec2& p) {
-        Vec2 w = window(p);
-        Director::getInstance()->getOpenGLView()->queueTouchBegin(0, w.x, 768 - w.y);
-        frames(1);
-    }
-    void move(const Vec2& p) {
-        Vec2 w = window(p);
-        Director::getInstance()->getOpenGLView()->queueTouchMove(0, w.x, 768 - w.y);
-        frames(1);
-    }
-    void up(const Vec2& p) {
-        Vec2 w = window(p);
-        Director::getInstance()->getOpenGLView()->queueTouchEnd(0, w.x, 768 - w.y);
-        frames(1);
-    }
+    void down(const Vec2& p) { touchAt(view, p, EventTouch::EventCode::BEGAN); }
+    void move(const Vec2& p) { touchAt(view, p, EventTouch::EventCode::MOVED); }
+    void up(const Vec2& p) { touchAt(view, p, EventTouch::EventCode::ENDED); }
+    // The finger leaves without a release (the view may be gone).
     void cancel() {
         Director::getInstance()->getOpenGLView()->queueTouchCancel(0, 0, 0);
         frames(1);
