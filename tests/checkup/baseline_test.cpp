@@ -57,7 +57,13 @@ TEST_P(Baseline, TraceAndTreesAreTheStoredOnes) {
     const simrun::Result r = simrun::run(script, o);
     ASSERT_EQ(r.exitCode, 0) << r.output;
 
-    const Frames want = byFrame(linesOf(tracetext::readAll(stored / "trace.jsonl"))), got = byFrame(r.trace);
+    // The pack's folder differs from checkout to checkout: the stored trace
+    // names it "<assets>".
+    std::vector<std::string> now = r.trace;
+    const std::string assets = tracetext::env("MW_ASSETS");
+    for (std::string& l : now)
+        for (size_t at; !assets.empty() && (at = l.find(assets)) != std::string::npos;) l.replace(at, assets.size(), "<assets>");
+    const Frames want = byFrame(linesOf(tracetext::readAll(stored / "trace.jsonl"))), got = byFrame(now);
     for (const auto& [frame, lines] : want) {
         auto it = got.find(frame);
         const std::vector<std::string> none;
