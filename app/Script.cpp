@@ -106,6 +106,7 @@ bool parseScript(const std::string& source, const std::string& name, std::vector
     };
     while (std::getline(in, raw)) {
         ++lineNo;
+        if (raw.find('\0') != std::string::npos) return fail("a NUL byte in the line");
         std::string line = trim(stripComment(raw));
         if (line.empty()) continue;
         std::string rest;
@@ -132,6 +133,7 @@ bool parseScript(const std::string& source, const std::string& name, std::vector
             case Kind::Frames:
                 if (args.size() != 1 || !toInt(args[0], c.count)) return fail(usage + " N");
                 if (c.count < 0) return fail("frames: negative count");
+                if (c.count > kMaxSeconds * kFramesPerSecond) return fail("frames: longer than a day");
                 break;
             case Kind::Tap:
             case Kind::Down:
