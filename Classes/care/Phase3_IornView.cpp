@@ -4,20 +4,16 @@
 
 #include "GameState.h"
 #include "HintAnimation.h"
+#include "KitConstants.h"
 #include "KitHelpers.h"
 #include "LevelScreen.h"
 #include "ParticleSetup.h"
-#include "SceneKit.h"
 #include "SettingPanel.h"
-#include "TransitionRoundFade.h"
-#include "WellDonePopup.h"
 
 using namespace plat;
 
 namespace {
 
-const Vec2 kParked(100000, 100000);
-constexpr const char* kEnableTouchKey = "IroningEnableTouch";
 
 // A design point on the window: (POSX x, POSY y).
 Vec2 D(float x, float y) { return Vec2(POSX * x, POSY * y); }
@@ -48,6 +44,9 @@ const PackingThing kThings[Phase3_IornView::kThingCount] = {
     {"Phase3_Object_back3.png", {594, 503}, "Phase3_PanelObject3.png", {352, 300}},
 };
 constexpr float kPanelLift = 100;
+// The packing nodes' z-order, and a thing's while it is in the finger.
+constexpr int kPackingZ = 220;
+constexpr int kDraggedZ = 250;
 
 const std::vector<std::string> kIdleLines = {
     "Hey, where are you, lets pack up the bag.mp3",
@@ -55,8 +54,15 @@ const std::vector<std::string> kIdleLines = {
     "There are more things left to arrange in the bag, where are you_.mp3",
 };
 
-unsigned playOnce(const std::string& file) {
-    return SimpleAudioEngine::getInstance()->playEffect(file, false, 1.0f, 0.0f, 1.0f);
+LevelDef definition() {
+    LevelDef d = LevelDefNamed("Maplewhisk : Phase3_IornView");
+    d.backKeyLatch = true;
+    d.layerZ = {0};  // the play layer
+    d.hintParent = 0;
+    d.hintZ = 500;
+    d.idleLines = kIdleLines;
+    d.touchLock = 2.5f;
+    return d;
 }
 
 // An invisible sprite whose tag carries a counter.
@@ -85,6 +91,8 @@ const std::vector<Vec2>& Phase3_IornView::ClothCheckPoints() {
     return points;
 }
 
+Phase3_IornView::Phase3_IornView() : LevelBase(definition()) {}
+
 Scene* Phase3_IornView::createScene() { return KitCreateScene<Phase3_IornView>(); }
 
 Phase3_IornView* Phase3_IornView::create() { return KitCreateLayer(new (std::nothrow) Phase3_IornView()); }
@@ -98,42 +106,36 @@ void Phase3_IornView::setIronState(IronState state) { Iron->setTag(state); }
 int Phase3_IornView::packedCount() const { return Bag ? Bag->getTag() : kIroningPhase; }
 int Phase3_IornView::clothesIroned() const { return ClothCounter ? ClothCounter->getTag() : 0; }
 
+Vec2 Phase3_IornView::inPlayLayer(const Vec2& point) const {
+    return PlayLayer->convertToNodeSpace(convertToWorldSpace(point));
+}
+
 // ------------------------------------------------------------------ set-up
 
-bool Phase3_IornView::init() {
-    if (!Layer::init()) return false;
-    KitAnnounceScreen("Maplewhisk : Phase3_IornView");
-    isShare = true;
-    runAction(Sequence::create(DelayTime::create(2.0f), CallFunc::create([] { isShare = false; }), nullptr));
-
+bool Phase3_IornView::buildScene() {
     const Size win = Director::getInstance()->getWinSize();
     const Vec2 centre(win.width / 2, win.height / 2);
 
-    Particles = ParticleSetup::create();
-    addChild(Particles, 100);
+    // The backdrop lies under the play layer, both at z 0 in the scene layer.
+    PlayLayer = layers[0];
     Backdrop = createSprite(this, "Phase3_backbg.png", centre, 0);
     Backdrop->setTag(0);
-    PlayLayer = Layer::create();
-    PlayLayer->setAnchorPoint(Vec2(0.5f, 1.0f));
-    addChild(PlayLayer, 0);
-    Hint = HintAnimation::create();
-    PlayLayer->addChild(Hint, 500);
+    reorderChild(PlayLayer, 0);
     ClothCounter = counterSprite(PlayLayer, centre);
     DragIndexHolder = counterSprite(PlayLayer, centre);
-
-    Setting_Panel = SettingPanel::create();
-    addChild(Setting_Panel, 100000, SettingPanel::kTag);
-    startIdleLoop();
 
     Cloth = createSprite(PlayLayer, "Phase3_Cloth1.png", Vec2(win.width / 2, 339), 0);
     Cloth->setBlendFunc(BlendFunc{GL_ONE, GL_ONE_MINUS_SRC_ALPHA});
     IroningTexture = RenderTexture::create(static_cast<int>(win.width), static_cast<int>(win.height));
     IroningTexture->setPosition(centre);
     PlayLayer->addChild(IroningTexture, 0);
-    Eraser = createSprite(this, "BurnSprite.png", kParked, -1);
+    // Drawn on the screen under the backdrop; only its copies in the
+    // ironing texture are seen, as cleared stripes.
+    Eraser = createSprite(this, "BurnSprite.png", kit::kParked, -1);
     Eraser->setBlendFunc(BlendFunc{GL_ZERO, GL_ONE_MINUS_SRC_ALPHA});
     Eraser->setScale(0.95f);
-    Iron = createSprite(PlayLayer, "Phase3_iron.png", kParked, 0);
+    IronSound.attach(Eraser);
+    Iron = createSprite(PlayLayer, "Phase3_iron.png", kit::kParked, 0);
     Iron->setAnchorPoint(Vec2(0.16f, 1.0f));
     Iron->setTag(kIronUnset);
     IronHome = Iron->getPosition();
@@ -144,47 +146,36 @@ bool Phase3_IornView::init() {
     startTrayPulse();
 
     // The packing phase's nodes, hidden until it starts.
-    Bag = createSprite(PlayLayer, "Phase3_Boxopen.png", D(663, 447), 220);
+    Bag = createSprite(PlayLayer, "Phase3_Boxopen.png", D(663, 447), kPackingZ);
     for (const PackingThing& t : kThings)
-        Silhouettes.push_back(createSprite(PlayLayer, t.silhouette, D(t.silhouettePoint.x, t.silhouettePoint.y), 220));
+        Silhouettes.push_back(
+            createSprite(PlayLayer, t.silhouette, D(t.silhouettePoint.x, t.silhouettePoint.y), kPackingZ));
     for (const PackingThing& t : kThings) {
         const Vec2 home(POSX * t.panelPoint.x, POSY * t.panelPoint.y + kPanelLift);
-        PanelObjects.push_back(createSprite(PlayLayer, t.panelPicture, home, 220));
+        PanelObjects.push_back(createSprite(PlayLayer, t.panelPicture, home, kPackingZ));
         ObjectHomes.push_back(home);
     }
     Bag->setVisible(false);
     Bag->setTag(kIroningPhase);
     for (Sprite* s : Silhouettes) s->setVisible(false);
     for (Sprite* s : PanelObjects) s->setVisible(false);
+    return true;
+}
 
+void Phase3_IornView::startScene() {
     Hint->ShowArrowHint(D(770, 379), 45, 2.0f, 2, true);
+    // The play layer is squeezed inside the squeezed scene layer.
     if (isIphone5) PlayLayer->setScaleX(0.8f);
-
-    addKitListeners();
-    touchListener->onTouchCancelled = [this](Touch* t, Event* e) { onTouchesEnded(t, e); };
-    getEventDispatcher()->setEnabled(true);
-    scheduleUpdate();
-
     runAction(Sequence::create(
         DelayTime::create(0.1f), CallFunc::create([this] {
-            OpeningVoiceId = playOnce("Oh I am so excited, can you help me in packing the bag for baby.mp3");
+            OpeningVoiceId = KitPlayOnce("Oh I am so excited, can you help me in packing the bag for baby.mp3");
         }),
         DelayTime::create(5.14f), CallFunc::create([this] { Start_Vocal(); }), nullptr));
-
-    DisableTouch();
-    scheduleOnce([this](float) { EnableTouch(); }, 2.5f, kEnableTouchKey);
-
-    if (isIphone5) setScaleX(0.8f);
-    return true;
 }
 
 void Phase3_IornView::startTrayPulse() {
     TrayIron->runAction(RepeatForever::create(
         Sequence::create(ScaleTo::create(0.5f, 1.05f), ScaleTo::create(0.5f, 1.0f), nullptr)));
-}
-
-void Phase3_IornView::startIdleLoop() {
-    KitStartIdleReminder(Setting_Panel, [this] { PlayIdleVocal(); });
 }
 
 // ------------------------------------------------------------------ voices
@@ -193,8 +184,6 @@ void Phase3_IornView::Start_Vocal() {
     ResetCloth();
     LevelScreen::PlayVocal(7.0f, "Iron the clothes.mp3");
 }
-
-void Phase3_IornView::PlayIdleVocal() { KitPlayIdleVocal(kIdleLines); }
 
 // ------------------------------------------------------------------ ironing
 
@@ -262,10 +251,7 @@ void Phase3_IornView::MoveIron() {
         Hint->HideHint();
         DummyPoint.erase(it);
         plat::log("DummyPoint.size()===%lu", static_cast<unsigned long>(DummyPoint.size()));
-        if (Eraser->getNumberOfRunningActions() == 0) {
-            playOnce("iron.mp3");
-            Eraser->runAction(DelayTime::create(kIronSoundPause));
-        }
+        if (IronSound.tryStart(kIronSoundPause)) KitPlayOnce("iron.mp3");
         if (DummyPoint.size() <= kPointsLeftWhenIroned) ClothFinished();
         return;
     }
@@ -276,7 +262,7 @@ void Phase3_IornView::ClothFinished() {
     ClothCounter->setTag(clothesIroned() + 1);
     DummyPoint.clear();
     setIronState(kIronClothDone);
-    Eraser->setPosition(kParked);
+    Eraser->setPosition(kit::kParked);
     Particles->ResetParticle(false, Cloth->getPosition(), 0.1f);
     if (clothesIroned() < kClothCount) {
         Iron->runAction(Sequence::create(MoveTo::create(0.3f, IronHome), Place::create(IronHome), nullptr));
@@ -298,7 +284,7 @@ void Phase3_IornView::LetGoIron() {
     Iron->stopAllActions();
     TrayIron->stopAllActions();
     Iron->runAction(Sequence::create(MoveTo::create(0.3f, IronHome), Place::create(IronHome), nullptr));
-    Eraser->setPosition(kParked);
+    Eraser->setPosition(kit::kParked);
     TrayIron->runAction(Sequence::create(DelayTime::create(0.2f), Show::create(),
                                          CallFunc::create([this] { startTrayPulse(); }), nullptr));
 }
@@ -326,7 +312,7 @@ void Phase3_IornView::PickThing() {
         thing->runAction(Sequence::create(ScaleTo::create(0.1f, 1.1f * ScreenScaleAverage),
                                           ScaleTo::create(0.1f, ScreenScaleAverage), nullptr));
         setIronState(kPackDragging);
-        thing->setLocalZOrder(250);
+        thing->setLocalZOrder(kDraggedZ);
         DragIndexHolder->setTag(i + 1);
         return;
     }
@@ -343,7 +329,7 @@ void Phase3_IornView::DragThing() {
     PutSound();
     Bag->setTag(packedCount() + 1);
     setIronState(kPackReady);
-    thing->setPosition(kParked);
+    thing->setPosition(kit::kParked);
     Silhouettes[i]->setTexture(getFormatedString("Phase3_Object%d.png", i + 1));
     Particles->ResetParticle(false, Silhouettes[i]->getPosition(), 0);
     // Only the last placement's check runs.
@@ -356,7 +342,7 @@ void Phase3_IornView::LetGoThing() {
     const int i = DragIndexHolder->getTag() - 1;
     setIronState(kPackReady);
     PanelObjects[i]->runAction(MoveTo::create(0.3f, ObjectHomes[i]));
-    PanelObjects[i]->setLocalZOrder(220);
+    PanelObjects[i]->setLocalZOrder(kPackingZ);
 }
 
 void Phase3_IornView::CheckBagPacked() {
@@ -369,26 +355,19 @@ void Phase3_IornView::CheckBagPacked() {
     }
     for (Sprite* s : Silhouettes) s->setVisible(false);
     Bag->setTexture("Phase3_Boxclose.png");
-    Particles->ResetParticle(true, Vec2(0, 0), 0);
+    PhaseBurst(0);
     LevelScreen::PlayVocal(1.0f, "Well done you did it.mp3");
     Setting_Panel->stopAllActions();
     Setting_Panel->setVisible(true);
-    runAction(Sequence::create(DelayTime::create(kPopupDelay), CallFunc::create([this] { ShowWellDonePopup(); }),
-                               nullptr));
+    ShowWellDone(kPopupDelay);
 }
 
-void Phase3_IornView::ShowWellDonePopup() {
-    Popup = WellDonePopup::create();
-    if (Popup) addChild(Popup, 500000);
-    Setting_Panel->setLocalZOrder(100);
-}
+void Phase3_IornView::popupAdded(WellDonePopup*) { Setting_Panel->setLocalZOrder(100); }
 
 // ------------------------------------------------------------------ input
 
-bool Phase3_IornView::onTouchesBegan(Touch* touch, Event*) {
-    const Vec2 inLayer = touch_issu(KitTouchInNode(touch, this));
-    touchPoint = PlayLayer->convertToNodeSpace(convertToWorldSpace(inLayer));
-    Setting_Panel->stopAllActions();
+bool Phase3_IornView::touchBegan(const Vec2& point) {
+    touchPoint = inPlayLayer(point);
     if (packedCount() < 0)
         TakeIron();
     else
@@ -396,20 +375,17 @@ bool Phase3_IornView::onTouchesBegan(Touch* touch, Event*) {
     return true;
 }
 
-void Phase3_IornView::onTouchesMoved(Touch* touch, Event*) {
-    touchPoint = KitTouchInNode(touch, PlayLayer);
+void Phase3_IornView::touchMoved(const Vec2& point) {
+    touchPoint = inPlayLayer(point);
     if (packedCount() < 0)
         MoveIron();
     else
         DragThing();
 }
 
-void Phase3_IornView::onTouchesEnded(Touch* touch, Event*) {
-    touchPoint = KitTouchInNode(touch, PlayLayer);
+void Phase3_IornView::touchEnded(const Vec2& point) {
+    touchPoint = inPlayLayer(point);
     Setting_Panel->setVisible(true);
-    Setting_Panel->stopAllActions();
-    startIdleLoop();
-    plat::log("Vec2(POSX*%.0f,POSY*%.0f)", touchPoint.x, touchPoint.y);
     if (packedCount() < 0) {
         if (ironState() == kIronInHand) LetGoIron();
     } else if (ironState() == kPackDragging) {
@@ -420,16 +396,5 @@ void Phase3_IornView::onTouchesEnded(Touch* touch, Event*) {
 void Phase3_IornView::onKeyReleased(EventKeyboard::KeyCode key, Event*) {
     if (key != EventKeyboard::KeyCode::KEY_BACK || isShare) return;
     isShare = true;
-    SimpleAudioEngine::getInstance()->stopAllEffects();
-    unschedule(kEnableTouchKey);
-    DisableTouch();
-    DisableKeyBack();
-    Director::getInstance()->replaceScene(TransitionRoundFade::create(1.0f, LevelScreen::createScene()));
-}
-
-void Phase3_IornView::update(float) {
-    Scene* running = Director::getInstance()->getRunningScene();
-    if (!running) return;
-    const float s = running->getScaleY();
-    if (s != 1.0f) PlayLayer->setScaleY((1.0f - s) + 1.02f);
+    LevelScreen::LeaveByBackKey(this);
 }

@@ -20,15 +20,11 @@
 #include <string>
 #include <vector>
 
-#include "SceneKit.h"
+#include "Cooldown.h"
+#include "LevelBase.h"
 #include "plat.h"
 
-class HintAnimation;
-class ParticleSetup;
-class SettingPanel;
-class WellDonePopup;
-
-class Phase3_IornView : public KitScreen {
+class Phase3_IornView : public LevelBase {
 public:
     // The iron's tag.
     enum IronState {
@@ -50,12 +46,9 @@ public:
     static Phase3_IornView* create();
     ~Phase3_IornView() override;
 
-    bool init() override;
-    void update(float dt) override;
+    // The back key leaves only while the latch is down, and raises it, so a
+    // second press during the scene change is ignored.
     void onKeyReleased(plat::EventKeyboard::KeyCode key, plat::Event* event) override;
-    bool onTouchesBegan(plat::Touch* touch, plat::Event* event) override;
-    void onTouchesMoved(plat::Touch* touch, plat::Event* event) override;
-    void onTouchesEnded(plat::Touch* touch, plat::Event* event) override;
 
     std::string getDescription() const override { return "Phase3_IornView"; }
 
@@ -65,7 +58,6 @@ public:
     // Turns the scene into the packing phase.
     void ZoomViewStart();
     void Start_Vocal();
-    void PlayIdleVocal();
     void EnableKeyBack() { EnabledKeyBack(); }
 
     IronState ironState() const;
@@ -76,14 +68,12 @@ public:
     // coordinates in the play layer's space).
     static const std::vector<plat::Vec2>& ClothCheckPoints();
 
-    // Nodes (owned by the node tree).
-    ParticleSetup* Particles = nullptr;
+    // Nodes (owned by the node tree). The hint layer lives in the play layer;
+    // the particle layer, the bar and the popup are the level base's.
     plat::Sprite* Backdrop = nullptr;
     plat::Layer* PlayLayer = nullptr;
-    HintAnimation* Hint = nullptr;
     plat::Sprite* ClothCounter = nullptr;
     plat::Sprite* DragIndexHolder = nullptr;
-    SettingPanel* Setting_Panel = nullptr;
     plat::Sprite* Cloth = nullptr;
     plat::RenderTexture* IroningTexture = nullptr;
     plat::Sprite* Eraser = nullptr;
@@ -93,7 +83,6 @@ public:
     plat::Sprite* Bag = nullptr;
     std::vector<plat::Sprite*> Silhouettes;
     std::vector<plat::Sprite*> PanelObjects;
-    WellDonePopup* Popup = nullptr;
 
     // Check points of the current cloth not ironed yet.
     std::vector<plat::Vec2> DummyPoint;
@@ -102,11 +91,19 @@ public:
     std::vector<plat::Vec2> ObjectHomes;
 
 protected:
-    Phase3_IornView() = default;
+    Phase3_IornView();
 
+    bool buildScene() override;
+    void startScene() override;
+    bool touchBegan(const plat::Vec2& point) override;
+    void touchMoved(const plat::Vec2& point) override;
+    void touchEnded(const plat::Vec2& point) override;
+    void popupAdded(WellDonePopup* popup) override;
+
+    // A point of the scene layer in the play layer's space.
+    plat::Vec2 inPlayLayer(const plat::Vec2& point) const;
     void setIronState(IronState state);
     void startTrayPulse();
-    void startIdleLoop();
 
     // Ironing: the tray iron taken, the iron moved, let go.
     void TakeIron();
@@ -118,5 +115,7 @@ protected:
     void DragThing();
     void LetGoThing();
     void CheckBagPacked();
-    void ShowWellDonePopup();
+
+    // "iron.mp3" at most once per 1.5 s: the eraser carries the pause.
+    Cooldown IronSound;
 };
