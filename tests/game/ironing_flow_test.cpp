@@ -69,21 +69,9 @@ protected:
 
     // Touches at play-layer points (one frame each).
     Vec2 window(const Vec2& p) { return view->PlayLayer->convertToWorldSpace(p); }
-    void down(const Vec2& p) {
-        Vec2 w = window(p);
-        Director::getInstance()->getOpenGLView()->queueTouchBegin(0, w.x, 768 - w.y);
-        frames(1);
-    }
-    void move(const Vec2& p) {
-        Vec2 w = window(p);
-        Director::getInstance()->getOpenGLView()->queueTouchMove(0, w.x, 768 - w.y);
-        frames(1);
-    }
-    void up(const Vec2& p) {
-        Vec2 w = window(p);
-        Director::getInstance()->getOpenGLView()->queueTouchEnd(0, w.x, 768 - w.y);
-        frames(1);
-    }
+    void down(const Vec2& p) { touchAt(view->PlayLayer, p, EventTouch::EventCode::BEGAN); }
+    void move(const Vec2& p) { touchAt(view->PlayLayer, p, EventTouch::EventCode::MOVED); }
+    void up(const Vec2& p) { touchAt(view->PlayLayer, p, EventTouch::EventCode::ENDED); }
 
     // The finger point that puts the eraser's centre on `p`.
     static Vec2 fingerFor(const Vec2& p) { return p - kEraserOffset; }
