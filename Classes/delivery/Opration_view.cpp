@@ -155,6 +155,7 @@ bool Opration_view::init() {
     KitAnnounceScreen("Maplewhisk : Opration_view");
     addKitListeners();
     Held_Tool = -1;
+    AddReminderListener();
 
     BuildRoom();
 
@@ -325,6 +326,26 @@ void Opration_view::Start_Vocal() {
     Voice_Id = playOnce("Oh! I am going to have a baby! Can you take care of me till.mp3");
 }
 
+// The reminder follows every finger, also one that goes down or up while
+// input is locked: a release lost to a drop's lock would otherwise leave the
+// scene without reminders until the next touch.
+void Opration_view::AddReminderListener() {
+    auto* listener = EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [this](Touch*, Event*) {
+        ++Fingers_Down;
+        SimpleAudioEngine::getInstance()->stopEffect(Idle_Voice_Id);
+        unschedule(kReminderKey);
+        return true;
+    };
+    auto lifted = [this](Touch*, Event*) {
+        if (Fingers_Down > 0) --Fingers_Down;
+        if (Fingers_Down == 0) scheduleOnce([this](float) { _Idle_Vaocl(); }, 20.0f, kReminderKey);
+    };
+    listener->onTouchEnded = lifted;
+    listener->onTouchCancelled = lifted;
+    getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+}
+
 void Opration_view::_Idle_Vaocl() {
     const int k = static_cast<int>(random32() % kReminderCount);
     SimpleAudioEngine::getInstance()->stopEffect(Idle_Voice_Id);
@@ -358,8 +379,6 @@ void Opration_view::BackKeysOff() {
 bool Opration_view::onTouchesBegan(Touch* touch, Event*) {
     Touch_Point = touch_issu(KitTouchInNode(touch, this));
     touchPoint = Touch_Point;
-    SimpleAudioEngine::getInstance()->stopEffect(Idle_Voice_Id);
-    unschedule(kReminderKey);
 
     if (Dial_Open) {
         Dial(touch);
@@ -448,7 +467,6 @@ void Opration_view::onTouchesMoved(Touch* touch, Event*) {
 
 void Opration_view::onTouchesEnded(Touch* touch, Event*) {
     Touch_Point = KitTouchInNode(touch, this);
-    scheduleOnce([this](float) { _Idle_Vaocl(); }, 20.0f, kReminderKey);
     if (Race_Over) return;
     Eye_Rotation_End(Mom_Skeleton, "Eyeball", "Eyeball_R", "", "Eyeball.png", "Eyeball_R.png");
     if (Held_Tool != -1 && !Care_Busy) touch_End_Proess();

@@ -97,6 +97,9 @@ public:
     // no drag, no second drop, no early flight home, no other pick.
     bool Care_Busy = false;
     plat::Vec2 Touch_Point;
+    // Fingers on the screen, locked or not: the reminder waits for the last
+    // one to lift.
+    int Fingers_Down = 0;
 
     // ---- dial pad
     plat::Layer* Dial_Layer = nullptr;
@@ -134,6 +137,7 @@ protected:
     Opration_view() = default;
 
 private:
+    void AddReminderListener();
     void BuildRoom();
     void BuildRacePanel();
     void BuildArrival();

@@ -613,4 +613,24 @@ TEST_F(HomeTest, RemindersComeAfterTwentySecondsThenEveryTwentyFive) {
     EXPECT_EQ(reminders().size(), 3u);
 }
 
+// A release that falls in a drop's input lock still starts the 20 s wait:
+// the reminder follows every finger, locked or not.
+TEST_F(HomeTest, AReleaseDuringADropsLockStillStartsTheReminderWait) {
+    callAmbulance();
+    holdRace();
+    carry(View::kBell, kBellDrop);
+    ASSERT_FALSE(view->touchListener->isEnabled());
+    up(kBellDrop);
+    const double released = now();
+    auto reminders = [this] {
+        size_t n = 0;
+        for (const std::string& line : kReminders) n += plays(line).size();
+        return n;
+    };
+    frames(static_cast<int>((released + 19.9 - now()) * 60));
+    EXPECT_EQ(reminders(), 0u);
+    frames(static_cast<int>((released + 20.1 - now()) * 60));
+    EXPECT_EQ(reminders(), 1u);
+}
+
 }  // namespace
