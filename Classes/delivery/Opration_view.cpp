@@ -337,7 +337,8 @@ void Opration_view::AddReminderListener() {
         unschedule(kReminderKey);
         return true;
     };
-    auto lifted = [this](Touch*, Event*) {
+    auto lifted = [this](Touch* touch, Event*) {
+        if (touch->getID() == Followed_Finger) Followed_Finger = -1;
         if (Fingers_Down > 0) --Fingers_Down;
         if (Fingers_Down == 0) scheduleOnce([this](float) { _Idle_Vaocl(); }, 20.0f, kReminderKey);
     };
@@ -377,6 +378,9 @@ void Opration_view::BackKeysOff() {
 // ------------------------------------------------------------------ touches
 
 bool Opration_view::onTouchesBegan(Touch* touch, Event*) {
+    // One finger plays; others are not taken while it is down.
+    if (Followed_Finger != -1 && Followed_Finger != touch->getID()) return false;
+    Followed_Finger = touch->getID();
     Touch_Point = touch_issu(KitTouchInNode(touch, this));
     touchPoint = Touch_Point;
 
@@ -466,6 +470,7 @@ void Opration_view::onTouchesMoved(Touch* touch, Event*) {
 }
 
 void Opration_view::onTouchesEnded(Touch* touch, Event*) {
+    Followed_Finger = -1;
     Touch_Point = KitTouchInNode(touch, this);
     if (Race_Over) return;
     Eye_Rotation_End(Mom_Skeleton, "Eyeball", "Eyeball_R", "", "Eyeball.png", "Eyeball_R.png");

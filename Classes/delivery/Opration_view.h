@@ -100,6 +100,8 @@ public:
     // Fingers on the screen, locked or not: the reminder waits for the last
     // one to lift.
     int Fingers_Down = 0;
+    // The id of the finger the scene follows, -1 when none is down.
+    int Followed_Finger = -1;
 
     // ---- dial pad
     plat::Layer* Dial_Layer = nullptr;

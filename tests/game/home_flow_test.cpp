@@ -68,19 +68,19 @@ protected:
     void until(double t) { frames(static_cast<int>((start + t - now()) * 60 + 0.5)); }
 
     Vec2 window(const Vec2& p) { return view->convertToWorldSpace(p); }
-    void down(const Vec2& p) {
+    void down(const Vec2& p, int finger = 0) {
         Vec2 w = window(p);
-        Director::getInstance()->getOpenGLView()->queueTouchBegin(0, w.x, 768 - w.y);
+        Director::getInstance()->getOpenGLView()->queueTouchBegin(finger, w.x, 768 - w.y);
         frames(1);
     }
-    void move(const Vec2& p) {
+    void move(const Vec2& p, int finger = 0) {
         Vec2 w = window(p);
-        Director::getInstance()->getOpenGLView()->queueTouchMove(0, w.x, 768 - w.y);
+        Director::getInstance()->getOpenGLView()->queueTouchMove(finger, w.x, 768 - w.y);
         frames(1);
     }
-    void up(const Vec2& p) {
+    void up(const Vec2& p, int finger = 0) {
         Vec2 w = window(p);
-        Director::getInstance()->getOpenGLView()->queueTouchEnd(0, w.x, 768 - w.y);
+        Director::getInstance()->getOpenGLView()->queueTouchEnd(finger, w.x, 768 - w.y);
         frames(1);
     }
     void tapAt(const Vec2& p) {
@@ -422,6 +422,22 @@ TEST_F(HomeTest, ADroppedCareToolStaysBusyUntilItsStepEnds) {
     seconds(1.0);
     EXPECT_EQ(count("Bell Sound.mp3"), 1u);
     EXPECT_EQ(count("PARTICLE 1.mp3"), 2u);
+}
+
+// A second finger neither steers the carried tool nor sends it home.
+TEST_F(HomeTest, OnlyTheFirstFingerCarriesATool) {
+    callAmbulance();
+    carry(View::kBell, kNowhere);
+    const Vec2 carried = view->Carried_Sprite->getPosition();
+    down(view->Tool_Home[View::kJuice], 1);
+    move(Vec2(300, 200), 1);
+    EXPECT_EQ(view->Carried_Sprite->getPosition(), carried);
+    up(Vec2(300, 200), 1);
+    EXPECT_EQ(view->Held_Tool, View::kBell);
+    EXPECT_EQ(count("common pick.mp3"), 1u);
+    move(kBellDrop);
+    EXPECT_EQ(count("Bell Sound.mp3"), 1u);
+    up(kBellDrop);
 }
 
 // ------------------------------------------------------------- failure
