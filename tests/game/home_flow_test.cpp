@@ -59,8 +59,11 @@ protected:
         start = now();
     }
     void TearDown() override {
-        Director::getInstance()->getOpenGLView()->queueTouchCancel(0, 0, 0);
+        GLView* glview = Director::getInstance()->getOpenGLView();
+        glview->queueTouchCancel(0, 0, 0);
+        glview->queueTouchCancel(1, 0, 0);
         frames(1);
+        glview->setMultipleTouchEnabled(false);
         ShellTest::TearDown();
     }
 
@@ -424,8 +427,11 @@ TEST_F(HomeTest, ADroppedCareToolStaysBusyUntilItsStepEnds) {
     EXPECT_EQ(count("PARTICLE 1.mp3"), 2u);
 }
 
-// A second finger neither steers the carried tool nor sends it home.
+// With the view's multi-touch on (another scene may leave it so), a second
+// finger neither steers the carried tool nor sends it home.
 TEST_F(HomeTest, OnlyTheFirstFingerCarriesATool) {
+    GLView* glview = Director::getInstance()->getOpenGLView();
+    glview->setMultipleTouchEnabled(true);
     callAmbulance();
     carry(View::kBell, kNowhere);
     const Vec2 carried = view->Carried_Sprite->getPosition();
