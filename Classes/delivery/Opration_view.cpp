@@ -713,13 +713,17 @@ void Opration_view::RaceStep() {
 
 void Opration_view::MomStep() {
     if (!Mom_Skeleton || Mom_Anim_List.empty()) return;
+    // A skeleton without these animations (its files missing) queues nothing.
+    auto queue = [this](const std::string& name) {
+        if (Mom_Skeleton->findAnimation(name)) Mom_Skeleton->addAnimation(1, name, false, 0);
+    };
     TrackEntry* current = Mom_Skeleton->getCurrent(1);
     if (!current || !current->getNext()) {
         if (Pain_Loop) {
-            Mom_Skeleton->addAnimation(1, kIdleToOh, false, 0);
-            Mom_Skeleton->addAnimation(1, kOhToSad, false, 0);
+            queue(kIdleToOh);
+            queue(kOhToSad);
         } else {
-            Mom_Skeleton->addAnimation(1, Mom_Anim_List[random32() % Mom_Anim_List.size()], false, 0);
+            queue(Mom_Anim_List[random32() % Mom_Anim_List.size()]);
         }
     }
     if (!Mom_Skeleton->getState() || Dial_Open || Race_Over) return;

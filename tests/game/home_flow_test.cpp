@@ -655,4 +655,25 @@ TEST_F(HomeTest, AReleaseDuringADropsLockStillStartsTheReminderWait) {
     EXPECT_EQ(reminders(), 1u);
 }
 
+// With no files at all the scene still builds, opens the dial pad and runs
+// the race; a skeleton without animations is not asked for them every frame.
+TEST_F(ShellTest, WithoutItsFilesTheSceneStillPlays) {
+    plat::FileUtils::getInstance()->setSearchPaths({folder});
+    Scene* scene = View::createScene();
+    auto* view = dynamic_cast<View*>(scene->getChildren()[0]);
+    ASSERT_NE(view, nullptr);
+    show(scene);
+    EXPECT_FALSE(events("missing").empty());
+    seconds(1.0);
+    // The phone is ready at once (no pain durations) but has no size to hit.
+    EXPECT_EQ(view->Tools[View::kPhone]->getTag(), View::kTagReady);
+    view->Phone_Proess();
+    EXPECT_TRUE(view->Dial_Open);
+    view->Ambulance_Bar->setTag(View::kTagReady);
+    seconds(3.0);
+    EXPECT_LT(view->Juice_Bar->getPercentage(), 100.0f);
+    EXPECT_EQ(runningName(), "Opration_view");
+    EXPECT_LT(events("log").size(), 200u);
+}
+
 }  // namespace
