@@ -1,5 +1,7 @@
 #include "Opration_view.h"
 
+#include <new>
+
 #include "GameState.h"
 #include "HintAnimation.h"
 #include "KitHelpers.h"
@@ -14,8 +16,10 @@ using namespace plat;
 
 namespace {
 
-const Vec2 kParked(100000, 100000);
-constexpr const char* kEnableTouchKey = "OprationEnableTouch";
+using kit::kParked;
+using kit::kTagPickable;
+using kit::kTagRaceOver;
+using kit::kTagUsed;
 constexpr const char* kReminderKey = "OprationReminder";
 constexpr const char* kFirstHintKey = "OprationFirstHint";
 
@@ -83,14 +87,6 @@ Vec2 centreOf(Node* node) {
     return Vec2(s.width / 2, s.height / 2);
 }
 
-unsigned playOnce(const std::string& file) {
-    return SimpleAudioEngine::getInstance()->playEffect(file, false, 1.0f, 0.0f, 1.0f);
-}
-
-unsigned playLoop(const std::string& file) {
-    return SimpleAudioEngine::getInstance()->playEffect(file, true, 1.0f, 0.0f, 1.0f);
-}
-
 // A node is hit when it and every node above it is shown at a scale other
 // than 0 and its box, in its parent's space, contains the touch.
 bool hit(Node* node, Touch* touch) {
@@ -150,10 +146,19 @@ Opration_view::~Opration_view() = default;
 
 // ------------------------------------------------------------------ set-up
 
-bool Opration_view::init() {
-    if (!Layer::init()) return false;
-    KitAnnounceScreen("Maplewhisk : Opration_view");
-    addKitListeners();
+Opration_view::Opration_view() : LevelBase(Definition()) {}
+
+// The level base brings the screen name, the navigation bar, the listeners
+// (the back key on after 1 s), the per-frame update and the squeeze; the
+// scene makes its own hint and particle layers inside its play layer.
+LevelDef Opration_view::Definition() {
+    LevelDef def = LevelDefNamed("Maplewhisk : Opration_view");
+    def.hintLayer = false;
+    def.particleLayer = false;
+    return def;
+}
+
+bool Opration_view::buildScene() {
     Held_Tool = -1;
     AddReminderListener();
 
@@ -176,24 +181,21 @@ bool Opration_view::init() {
     const float pains = GetAnimationDuration(Mom_Skeleton, kIdleToOh) + GetAnimationDuration(Mom_Skeleton, kPainEB);
     runAction(Sequence::create(DelayTime::create(pains), CallFunc::create([this] {
                                    Phone_Hint->Move_Animaion(D(408, 432), kHintRotation, 0, 20);
-                                   Tools[kPhone]->setTag(kTagReady);
+                                   Tools[kPhone]->setTag(kTagPickable);
                                }),
                                nullptr));
 
     BuildRacePanel();
     BuildArrival();
     BuildFailPopup();
+    if (isIphone5) Background->setScaleX(Background->getScaleX() * 1.25f);
+    return true;
+}
 
+void Opration_view::startScene() {
     scheduleOnce([this](float) { Start_Vocal(); }, 1.0f, "OprationStartVocal");
     Create_PlayArea();
     scheduleOnce([this](float) { _Idle_Vaocl(); }, 20.0f, kReminderKey);
-    scheduleUpdate();
-
-    if (isIphone5) {
-        setScaleX(0.8f);
-        Background->setScaleX(Background->getScaleX() * 1.25f);
-    }
-    return true;
 }
 
 void Opration_view::BuildRoom() {
@@ -208,12 +210,10 @@ void Opration_view::BuildRoom() {
     for (Layer* l : {Root_Layer, Background_Layer, Game_Layer}) l->setAnchorPoint(Vec2(0.5f, 1.0f));
 
     Particles = ParticleSetup::create();
-    Game_Layer->addChild(Particles, 100);
-    Setting_Panel = SettingPanel::create();
-    addChild(Setting_Panel, 100000, SettingPanel::kTag);
+    Game_Layer->addChild(Particles, kit::kOverlayLayerZ);
     for (HintAnimation** hint : {&Phone_Hint, &Care_Hint_1, &Care_Hint_2, &Care_Hint_3}) {
         *hint = HintAnimation::create();
-        Game_Layer->addChild(*hint, 100);
+        Game_Layer->addChild(*hint, kit::kOverlayLayerZ);
     }
 
     Background = createSprite(Background_Layer, "Opration_view_BG.png", Vec2(win.width / 2, win.height / 2));
@@ -312,18 +312,12 @@ void Opration_view::Create_PlayArea() {}
 void Opration_view::UI_Hide() { Setting_Panel->setScale(0); }
 void Opration_view::UI_show() { Setting_Panel->setScale(1); }
 
-void Opration_view::Touch_Method(float t) {
-    DisableTouch();
-    unschedule(kEnableTouchKey);
-    scheduleOnce([this](float) { EnableTouch(); }, t, kEnableTouchKey);
-}
-
 void Opration_view::EnableKeyBack() { EnabledKeyBack(); }
 
-void Opration_view::Tap_Sound() { playOnce("common pick.mp3"); }
+void Opration_view::Tap_Sound() { KitPlayOnce("common pick.mp3"); }
 
 void Opration_view::Start_Vocal() {
-    Voice_Id = playOnce("Oh! I am going to have a baby! Can you take care of me till.mp3");
+    Voice_Id = KitPlayOnce("Oh! I am going to have a baby! Can you take care of me till.mp3");
 }
 
 // The reminder follows every finger, also one that goes down or up while
@@ -350,7 +344,7 @@ void Opration_view::AddReminderListener() {
 void Opration_view::_Idle_Vaocl() {
     const int k = static_cast<int>(random32() % kReminderCount);
     SimpleAudioEngine::getInstance()->stopEffect(Idle_Voice_Id);
-    Idle_Voice_Id = playOnce(kReminderLines[k]);
+    Idle_Voice_Id = KitPlayOnce(kReminderLines[k]);
     scheduleOnce([this](float) { _Idle_Vaocl(); }, 25.0f, kReminderKey);
 }
 
@@ -370,11 +364,6 @@ void Opration_view::HideAllHints(bool scaleToZero) {
     }
 }
 
-void Opration_view::BackKeysOff() {
-    DisableKeyBack();
-    Setting_Panel->DisableKeyBack();
-}
-
 // ------------------------------------------------------------------ touches
 
 bool Opration_view::onTouchesBegan(Touch* touch, Event*) {
@@ -392,7 +381,7 @@ bool Opration_view::onTouchesBegan(Touch* touch, Event*) {
 
     if (hit(Hospital_Btn, touch)) {
         DisableTouch();
-        BackKeysOff();
+        DisableBackKeysForGood();
         stopAllActions();
         Hospital_Btn->stopAllActions();
         SimpleAudioEngine::getInstance()->stopAllEffects();
@@ -417,7 +406,7 @@ bool Opration_view::onTouchesBegan(Touch* touch, Event*) {
     if (!Race_Over && Ambulance_Bar->getTag() != kTagRaceOver) {
         const Vec2 inGame = KitTouchInNode(touch, Game_Layer);
         for (int j = 0; j < kToolCount; ++j) {
-            if (Tools[j]->getBoundingBox().containsPoint(inGame) && Held_Tool == -1 && Tools[j]->getTag() == kTagReady) {
+            if (Tools[j]->getBoundingBox().containsPoint(inGame) && Held_Tool == -1 && Tools[j]->getTag() == kTagPickable) {
                 PickTool(j);
                 break;
             }
@@ -507,7 +496,7 @@ void Opration_view::touch_End_Proess() {
 
 void Opration_view::DropPhone() {
     SimpleAudioEngine::getInstance()->stopEffect(Voice_Id);
-    Voice_Id = playOnce("Call 911.mp3");
+    Voice_Id = KitPlayOnce("Call 911.mp3");
     Touch_Method(0.6f);
     Phone_Hint->HideHint();
     Carried_Sprite->runAction(Sequence::create(
@@ -528,7 +517,7 @@ void Opration_view::Refill(ProgressTimer* bar) {
 void Opration_view::DropBell() {
     Care_Busy = true;
     UI_show();
-    playOnce("Bell Sound.mp3");
+    KitPlayOnce("Bell Sound.mp3");
     Care_Hint_1->HideHint();
     Care_Hint_2->HideHint();
     Care_Hint_3->HideHint();
@@ -630,17 +619,17 @@ void Opration_view::Dial(Touch* touch) {
         if (!key->getBoundingBox().containsPoint(inDial) || key->getOpacity() != 255) continue;
         if (i == 9) {
             key->setOpacity(250);
-            playOnce(getFormatedString("Number Dial %d.mp3", 9));
+            KitPlayOnce(getFormatedString("Number Dial %d.mp3", 9));
             KeyFlash(key);
-            if (key->getTag() != kTagReady) {
-                key->setTag(kTagReady);
+            if (key->getTag() != kTagPickable) {
+                key->setTag(kTagPickable);
                 Typed_Digits[0]->setScale(1);
                 Phone_Hint->HideHint();
                 Phone_Hint->ShowTapHintHand(Vec2(POSX * 441, POSY * 375 + kDialLift), 0, 0.1f);
             }
-        } else if (i == 1 && Dial_Keys[9]->getTag() == kTagReady) {
+        } else if (i == 1 && Dial_Keys[9]->getTag() == kTagPickable) {
             KeyFlash(key);
-            playOnce(getFormatedString("Number Dial %d.mp3", 1));
+            KitPlayOnce(getFormatedString("Number Dial %d.mp3", 1));
             if (Ones_Typed == 0) {
                 Phone_Hint->HideHint();
                 Phone_Hint->ShowTapHintHand(Vec2(POSX * 436, POSY * 381 + kDialLift), 0, 0.1f);
@@ -652,7 +641,7 @@ void Opration_view::Dial(Touch* touch) {
                 Phone_Hint->HideHint();
                 Phone_Hint->ShowTapHintHand(Vec2(POSX * 512, POSY * 190 + kDialLift), 0, 0.1f);
                 UI_show();
-                key->setTag(kTagReady);
+                key->setTag(kTagPickable);
                 Typed_Digits[2]->setScale(1);
                 Typed_Digits[0]->setPositionX(Typed_Digits[0]->getPositionX() - 10);
                 Typed_Digits[1]->setPositionX(Typed_Digits[1]->getPositionX() - 10);
@@ -663,7 +652,7 @@ void Opration_view::Dial(Touch* touch) {
         plat::log("i===%d", i);
     }
 
-    if (!Call_Key->getBoundingBox().containsPoint(inDial) || Dial_Keys[1]->getTag() != kTagReady) return;
+    if (!Call_Key->getBoundingBox().containsPoint(inDial) || Dial_Keys[1]->getTag() != kTagPickable) return;
     Pain_Loop = false;
     Mom_Anim_List = kAfterCallAnims;
     Touch_Method(1.5f);
@@ -680,18 +669,19 @@ void Opration_view::StartRace() {
     Tools[kPhone]->setOpacity(250);
     Progress_Panel->runAction(EaseElasticInOut::create(ScaleTo::create(0.2f, 1.0f), 0.2f));
     Dial_Open = false;
-    Ambulance_Bar->setTag(kTagReady);
+    Ambulance_Bar->setTag(kTagPickable);
     scheduleOnce([this](float) { Fist_Hint(); }, 0.5f, kFirstHintKey);
     SimpleAudioEngine::getInstance()->stopEffect(Voice_Id);
-    Voice_Id = playOnce("Make sure progress bar is full.mp3");
-    for (Sprite* tool : Tools) tool->setTag(kTagReady);
+    Voice_Id = KitPlayOnce("Make sure progress bar is full.mp3");
+    for (Sprite* tool : Tools) tool->setTag(kTagPickable);
     Tools[kPhone]->setTag(kTagUsed);
 }
 
 // --------------------------------------------------------------- per frame
 
-void Opration_view::update(float) {
-    if (Ambulance_Bar->getTag() == kTagReady) RaceStep();
+void Opration_view::update(float dt) {
+    LevelBase::update(dt);
+    if (Ambulance_Bar->getTag() == kTagPickable) RaceStep();
     MomStep();
 }
 
@@ -733,7 +723,7 @@ void Opration_view::MomStep() {
     if (name == Last_Mom_Anim) return;
     Last_Mom_Anim = name;
     const std::string voice = "mom_" + name + ".mp3";
-    if (FileUtils::getInstance()->isFileExist(voice)) playOnce(voice);
+    if (FileUtils::getInstance()->isFileExist(voice)) KitPlayOnce(voice);
 }
 
 // ------------------------------------------------------- the race's two ends
@@ -747,7 +737,7 @@ void Opration_view::lavel_Faile_Popup() {
         button->setPosition(kParked);
     runAction(Sequence::create(DelayTime::create(1.0f), CallFunc::create([this] {
                                    Fail_Layer->setScale(1);
-                                   playOnce("level failed try again.mp3");
+                                   KitPlayOnce("level failed try again.mp3");
                                    Fail_Layer->setPosition(Vec2(1, 0));
                                }),
                                nullptr));
@@ -765,8 +755,8 @@ void Opration_view::Win() {
     Touch_Method(3.0f);
     HideAllHints(true);
     SimpleAudioEngine::getInstance()->stopEffect(Voice_Id);
-    Voice_Id = playOnce("Voila! Ambulance has arrived.mp3");
-    runAction(Repeat::create(Sequence::create(CallFunc::create([] { playOnce("Ambulance Sound.mp3"); }),
+    Voice_Id = KitPlayOnce("Voila! Ambulance has arrived.mp3");
+    runAction(Repeat::create(Sequence::create(CallFunc::create([] { KitPlayOnce("Ambulance Sound.mp3"); }),
                                               DelayTime::create(8.45f), nullptr),
                              3));
     runAction(Sequence::create(DelayTime::create(1.0f), CallFunc::create([this] { Arrive(); }), nullptr));
@@ -790,7 +780,7 @@ void Opration_view::Arrive() {
 
 void Opration_view::LeaveByLevelButton(Sprite* button) {
     DisableTouch();
-    BackKeysOff();
+    DisableBackKeysForGood();
     SimpleAudioEngine::getInstance()->stopAllEffects();
     stopAllActions();
     TapSound();
@@ -807,7 +797,7 @@ void Opration_view::LeaveByLevelButton(Sprite* button) {
 void Opration_view::hospitel_Open() {
     Hospital_Layer = Layer::create();
     Game_Layer->addChild(Hospital_Layer, 500);
-    Clock_Sound_Id = playLoop("Clock Timer.mp3");
+    Clock_Sound_Id = KitPlayLoop("Clock Timer.mp3");
     Sprite* ward = createSprite(Hospital_Layer, "Hospitle_bg.png", Vec2(512, 384), 5);
     if (isIphone5) ward->setScaleX(1.3f);
     createSprite(Hospital_Layer, "Hospitel_clock.png", D(474, 563), 5);
@@ -815,7 +805,7 @@ void Opration_view::hospitel_Open() {
     Minute_Hand = createSprite(Hospital_Layer, "Hospitel_munite.png", D(475, 561), 5);
     Minute_Hand->setAnchorPoint(Vec2(0.5f, 0));
     createSprite(Hospital_Layer, "Hospitel__over.png", D(472, 594), 5);
-    Cry_Sound_Id = playLoop("Baby_Hospital_cry.mp3");
+    Cry_Sound_Id = KitPlayLoop("Baby_Hospital_cry.mp3");
 
     Minute_Hand->runAction(Sequence::create(RotateBy::create(10.0f, 360), CallFunc::create([this] {
                                                 auto* audio = SimpleAudioEngine::getInstance();
@@ -835,10 +825,9 @@ void Opration_view::hospitel_Open() {
 
 void Opration_view::onKeyReleased(EventKeyboard::KeyCode key, Event*) {
     if (key != EventKeyboard::KeyCode::KEY_BACK) return;
-    SimpleAudioEngine::getInstance()->stopAllEffects();
     stopAllActions();
     unscheduleAllCallbacks();
     unscheduleUpdate();
-    DisableKeyBack();
-    Director::getInstance()->replaceScene(TransitionRoundFade::create(1.0f, LevelScreen::createScene()));
+    DisableBackKeysForGood();
+    LevelScreen::LeaveByBackKey(this);
 }

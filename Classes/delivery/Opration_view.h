@@ -9,6 +9,11 @@
 // opens a hospital clock that turns once in 10 s and hands over to the
 // second delivery scene.
 //
+// Node tags carry the state the scene shares with its Part's readers: 768
+// (kit::kTagPickable) on a tool that may be picked and on the ambulance bar
+// while the race runs, 500 (kit::kTagUsed) on the used phone and on the
+// arriving ambulance, 700 (kit::kTagRaceOver) on the bar of a finished race.
+//
 // Every position is a design point of the scene layer (squeezed to 0.8 about
 // the window centre); Game_Layer, the dial pad and the popups share that
 // space while they sit at their origin.
@@ -17,30 +22,22 @@
 #include <string>
 #include <vector>
 
-#include "SceneKit.h"
+#include "LevelBase.h"
 #include "plat.h"
 
 class HintAnimation;
-class ParticleSetup;
-class SettingPanel;
 
-class Opration_view : public KitScreen {
+class Opration_view : public LevelBase {
 public:
     // Tool indices, in the order the scene lists them.
     enum Tool { kBell = 0, kJuice = 1, kMask = 2, kPhone = 3 };
     static constexpr int kToolCount = 4;
-    // Tags that carry state: a tool that may be picked (on the ambulance bar:
-    // the race runs), a used phone, a finished race.
-    static constexpr int kTagReady = 768;
-    static constexpr int kTagUsed = 500;
-    static constexpr int kTagRaceOver = 700;
 
     static plat::Scene* createScene();
     static Opration_view* create();
     ~Opration_view() override;
 
     void update(float dt) override;
-    bool init() override;
     void onKeyReleased(plat::EventKeyboard::KeyCode key, plat::Event* event) override;
     bool onTouchesBegan(plat::Touch* touch, plat::Event* event) override;
     void onTouchesMoved(plat::Touch* touch, plat::Event* event) override;
@@ -58,7 +55,7 @@ public:
     // Sends the carried tool home.
     void touch_End_Proess();
     // Input off now and back on after `t` seconds; the last call decides.
-    void Touch_Method(float t);
+    void Touch_Method(float t) { LockTouchFor(t); }
     void EnableKeyBack();
     void Tap_Sound();
     void Start_Vocal();
@@ -73,8 +70,6 @@ public:
     plat::Layer* Root_Layer = nullptr;
     plat::Layer* Background_Layer = nullptr;
     plat::Layer* Game_Layer = nullptr;
-    SettingPanel* Setting_Panel = nullptr;
-    ParticleSetup* Particles = nullptr;
     HintAnimation* Phone_Hint = nullptr;
     HintAnimation* Care_Hint_1 = nullptr;
     HintAnimation* Care_Hint_2 = nullptr;
@@ -136,9 +131,12 @@ public:
     unsigned Cry_Sound_Id = 0;
 
 protected:
-    Opration_view() = default;
+    Opration_view();
+    bool buildScene() override;
+    void startScene() override;
 
 private:
+    static LevelDef Definition();
     void AddReminderListener();
     void BuildRoom();
     void BuildRacePanel();
@@ -164,7 +162,5 @@ private:
     // The arrival's and the popup's Level button: the level screen after the
     // button's bounce.
     void LeaveByLevelButton(plat::Sprite* button);
-    // The scene's back key off for good, the navigation bar's with it.
-    void BackKeysOff();
     void HideAllHints(bool scaleToZero);
 };

@@ -12,12 +12,12 @@
 #include <memory>
 #include <string>
 
-#include "AnimationState.h"
-#include "Atlas.h"
-#include "Node.h"
-#include "Skeleton.h"
-#include "SkeletonData.h"
-#include "SkeletonJson.h"
+#include "core/Node.h"
+#include "skeleton/AnimationState.h"
+#include "skeleton/Atlas.h"
+#include "skeleton/Skeleton.h"
+#include "skeleton/SkeletonData.h"
+#include "skeleton/SkeletonJson.h"
 
 namespace plat {
 
@@ -51,6 +51,9 @@ public:
     // `error`; nothing is leaked.
     static LoadedSkeleton loadFromFiles(const std::string& json, const std::string& atlas, float scale,
                                         std::string* error = nullptr);
+    // The assertion text of a failed load: the error with the two files it
+    // concerns, so that a scene with several skeletons says which is broken.
+    static std::string loadErrorText(const std::string& error, const std::string& json, const std::string& atlas);
 
     ~SkeletonAnimation() override;
 

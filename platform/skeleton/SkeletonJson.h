@@ -20,7 +20,7 @@
 #include <cstddef>
 #include <string>
 
-#include "SkeletonData.h"
+#include "skeleton/SkeletonData.h"
 
 namespace plat {
 namespace spine {
@@ -52,6 +52,7 @@ private:
     const Atlas* _atlas;
     float _scale = 1;
     std::string _error;
+    std::string _file;  // the file being read, named in log lines
 };
 
 }  // namespace spine

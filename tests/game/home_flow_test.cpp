@@ -111,14 +111,14 @@ protected:
         tapAt(kKey1);
         tapAt(kCallKey);
         seconds(0.3);
-        ASSERT_EQ(view->Ambulance_Bar->getTag(), View::kTagReady);
+        ASSERT_EQ(view->Ambulance_Bar->getTag(), kit::kTagPickable);
         seconds(1.3);  // the call's input lock
         plat::Trace::get().clearCaptured();
     }
 
     // The race held still (not stepped) so bars can be set and read exactly.
     void holdRace() { view->Ambulance_Bar->setTag(0); }
-    void runRace() { view->Ambulance_Bar->setTag(View::kTagReady); }
+    void runRace() { view->Ambulance_Bar->setTag(kit::kTagPickable); }
 
     View* view = nullptr;
     double start = 0;
@@ -137,7 +137,7 @@ TEST_F(HomeTest, SetUpBuildsTheRoomWithEverythingButThePhoneLocked) {
     EXPECT_TRUE(view->Pain_Loop);
     EXPECT_EQ(view->Tool_Home[View::kMask], Vec2(92 - 120, 387));
     EXPECT_EQ(view->Tool_Shadows[View::kBell]->getPosition(), Vec2(24, 53));
-    for (Sprite* tool : view->Tools) EXPECT_NE(tool->getTag(), View::kTagReady);
+    for (Sprite* tool : view->Tools) EXPECT_NE(tool->getTag(), kit::kTagPickable);
     EXPECT_EQ(view->Progress_Panel->getScaleX(), 0.0f);
     EXPECT_EQ(view->Juice_Bar->getPercentage(), 100.0f);
     EXPECT_EQ(view->Ambulance_Bar->getPercentage(), 0.0f);
@@ -157,7 +157,7 @@ TEST_F(HomeTest, ThePhoneIsLockedUntilThePainsEnd) {
     EXPECT_EQ(view->Held_Tool, -1);
     EXPECT_EQ(count("common pick.mp3"), 0u);
     until(kPainsEnd + 0.05);
-    EXPECT_EQ(view->Tools[View::kPhone]->getTag(), View::kTagReady);
+    EXPECT_EQ(view->Tools[View::kPhone]->getTag(), kit::kTagPickable);
     EXPECT_LT(view->Phone_Hint->tapHand->getPosition().distance(Vec2(408, 432)), 20.5f);
     down(view->Tool_Home[View::kPhone]);
     EXPECT_EQ(view->Held_Tool, View::kPhone);
@@ -236,7 +236,7 @@ TEST_F(HomeTest, OnlyNineOneOneDialsEachOnceAndThenTheCallKey) {
     tapAt(kKey1);  // the third 1 is refused
     EXPECT_EQ(count("Number Dial 1.mp3"), 2u);
     EXPECT_EQ(view->Ones_Typed, 2);
-    EXPECT_EQ(view->Dial_Keys[1]->getTag(), View::kTagReady);
+    EXPECT_EQ(view->Dial_Keys[1]->getTag(), kit::kTagPickable);
     // The digits spread out on the display as they come.
     EXPECT_EQ(view->Typed_Digits[0]->getPositionX(), 543 - 25);
     EXPECT_EQ(view->Typed_Digits[1]->getPositionX(), 543 + 5);
@@ -248,15 +248,15 @@ TEST_F(HomeTest, OnlyNineOneOneDialsEachOnceAndThenTheCallKey) {
     EXPECT_EQ(view->Mom_Anim_List, (std::vector<std::string>{"PV_Sad", "PV_Sad_EB"}));
     EXPECT_EQ(view->Dial_Backdrop->getScaleX(), 0.0f);
     // The race starts when the 0.2 s shrink is over, not before.
-    EXPECT_NE(view->Ambulance_Bar->getTag(), View::kTagReady);
+    EXPECT_NE(view->Ambulance_Bar->getTag(), kit::kTagPickable);
     EXPECT_TRUE(view->Dial_Open);
     seconds(0.22);
-    EXPECT_EQ(view->Ambulance_Bar->getTag(), View::kTagReady);
+    EXPECT_EQ(view->Ambulance_Bar->getTag(), kit::kTagPickable);
     EXPECT_FALSE(view->Dial_Open);
     EXPECT_EQ(count("Make sure progress bar is full.mp3"), 1u);
-    EXPECT_EQ(view->Tools[View::kPhone]->getTag(), View::kTagUsed);
+    EXPECT_EQ(view->Tools[View::kPhone]->getTag(), kit::kTagUsed);
     EXPECT_EQ(view->Tools[View::kPhone]->getOpacity(), 250);
-    EXPECT_EQ(view->Tools[View::kBell]->getTag(), View::kTagReady);
+    EXPECT_EQ(view->Tools[View::kBell]->getTag(), kit::kTagPickable);
 }
 
 TEST_F(HomeTest, ThePadsHandPointsAtTheNextKey) {
@@ -319,7 +319,7 @@ TEST_P(RaceEndTest, ACareBarAtTwoFailsBeforeAFullAmbulanceWins) {
     view->Ambulance_Bar->setPercentage(c.ambulance);
     frames(1);
     EXPECT_TRUE(view->Race_Over);
-    EXPECT_EQ(view->Ambulance_Bar->getTag(), View::kTagRaceOver);
+    EXPECT_EQ(view->Ambulance_Bar->getTag(), kit::kTagRaceOver);
     seconds(1.05);
     EXPECT_EQ(view->Fail_Layer->getScaleX(), c.fails ? 1.0f : 0.0f);
     EXPECT_EQ(view->Arrival_Layer->getScaleX(), c.fails ? 0.0f : 1.0f);
@@ -540,7 +540,7 @@ TEST_F(HomeTest, TheArrivalTimeline) {
     EXPECT_EQ(view->Arrival_Layer->getScaleX(), 0.0f);
     at(1.1);
     EXPECT_EQ(view->Arrival_Layer->getScaleX(), 1.0f);
-    EXPECT_EQ(view->Arrival_Panel->getTag(), View::kTagUsed);
+    EXPECT_EQ(view->Arrival_Panel->getTag(), kit::kTagUsed);
     // Input comes back 3 s after the win; the buttons show at 6.3 s.
     at(2.9);
     EXPECT_FALSE(view->touchListener->isEnabled());
@@ -666,10 +666,10 @@ TEST_F(ShellTest, WithoutItsFilesTheSceneStillPlays) {
     EXPECT_FALSE(events("missing").empty());
     seconds(1.0);
     // The phone is ready at once (no pain durations) but has no size to hit.
-    EXPECT_EQ(view->Tools[View::kPhone]->getTag(), View::kTagReady);
+    EXPECT_EQ(view->Tools[View::kPhone]->getTag(), kit::kTagPickable);
     view->Phone_Proess();
     EXPECT_TRUE(view->Dial_Open);
-    view->Ambulance_Bar->setTag(View::kTagReady);
+    view->Ambulance_Bar->setTag(kit::kTagPickable);
     seconds(3.0);
     EXPECT_LT(view->Juice_Bar->getPercentage(), 100.0f);
     EXPECT_EQ(runningName(), "Opration_view");

@@ -2,6 +2,7 @@
 // code and output files.
 #include <gtest/gtest.h>
 
+#include "SimRun.h"
 #include "TraceText.h"
 #include <sys/wait.h>
 #include <unistd.h>
@@ -42,14 +43,24 @@ protected:
         std::error_code ec;
         fs::remove_all(dir, ec);
     }
-    // Runs the program in `dir` with a script; returns the exit code.
+    // Runs the program with a script on the test's (empty) asset folder;
+    // returns the exit code and keeps the trace and output under `tag`.
     int run(const std::string& script, const std::string& extra = "", const std::string& tag = "run") {
-        std::ofstream(dir + tag + ".txt") << script;
-        std::string cmd = "cd '" + dir + "' && '" + binary + "' --headless --script " + tag + ".txt --trace " + tag +
-                          ".jsonl --data data_" + tag + " --assets '" + assets + "' " + extra + " >" + tag +
-                          ".out 2>&1";
-        int status = std::system(cmd.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        simrun::Options o;
+        o.assets = assets;
+        o.args = extra;
+        o.workDir = dir;
+        o.scriptName = tag + ".txt";
+        o.data = dir + "data_" + tag;
+        const simrun::Result r = simrun::run(script, o);
+        std::ofstream(dir + tag + ".jsonl") << joined(r.trace);
+        std::ofstream(dir + tag + ".out") << r.output;
+        return r.exitCode;
+    }
+    static std::string joined(const std::vector<std::string>& ls) {
+        std::string out;
+        for (const auto& l : ls) out += l + "\n";
+        return out;
     }
     std::vector<std::string> trace(const std::string& tag = "run") { return lines(readAll(dir + tag + ".jsonl")); }
     std::vector<std::string> events(const std::string& ev, const std::string& tag = "run") {
@@ -125,6 +136,38 @@ TEST_F(SimulatorTest, FailuresToRunExitNonZero) {
     std::string cmd = "'" + binary + "' --headless --script " + dir + "none.txt >/dev/null 2>&1";
     int status = std::system(cmd.c_str());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0);
+}
+
+// A path the file system refuses (a name over 255 bytes, a path over
+// PATH_MAX, a symlink loop) is a clear error and a non-zero exit, never an
+// uncaught exception.
+TEST_F(SimulatorTest, PathsTheFileSystemRefusesAreErrorsNotAborts) {
+    fs::create_symlink("loop", dir + "loop");
+    const std::string longName(300, 'n');
+    std::string deep;
+    while (deep.size() < 5000) deep += "d/";
+    struct Case {
+        std::string script;
+        std::string extra;
+        const char* message;
+    } cases[] = {
+        {"wait 0.1\n", "--data " + longName, "cannot use the data folder"},
+        {"wait 0.1\n", "--data loop/x", "cannot use the data folder"},
+        {"wait 0.1\n", "--data " + deep, "cannot use the data folder"},
+        {"wait 0.1\n", "--trace " + longName + "/t.jsonl", "cannot write the trace"},
+        {"wait 0.1\n", "--trace loop/t.jsonl", "cannot write the trace"},
+        {"wait 0.1\n", "--assets " + longName, "cannot use the asset folder"},
+        {"wait 0.1\n", "--assets loop/a", "cannot use the asset folder"},
+        {"shot " + longName + "/x.png\n", "", "run.txt:1: shot: cannot save the frame"},
+        {"shot loop/x.png\n", "", "run.txt:1: shot: cannot save the frame"},
+        {"tree " + deep + "t.json\n", "", "run.txt:1: tree: cannot write the tree"},
+        {"tree loop/t.json\n", "", "run.txt:1: tree: cannot write the tree"},
+    };
+    for (const auto& c : cases) {
+        // The harness gives --data and --assets first; a later one wins.
+        EXPECT_EQ(run(c.script, c.extra), 1) << c.script << c.extra.substr(0, 40) << "\n" << output();
+        EXPECT_NE(output().find(c.message), std::string::npos) << c.script << "\n" << output();
+    }
 }
 
 TEST_F(SimulatorTest, ShotSavesAPngAndTreeDumpsTheRunningScene) {
