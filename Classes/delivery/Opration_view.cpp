@@ -104,6 +104,17 @@ Sprite* doubleBackdrop(Node* parent, const Vec2& at, int z) {
     return back;
 }
 
+// A popup layer on `parent`, parked off-screen at scale 0 until it is shown,
+// dimmed behind by the double backdrop.
+Layer* parkedPopup(Node* parent, int z) {
+    Layer* layer = Layer::create();
+    layer->setPosition(kit::kParked);
+    layer->setScale(0);
+    parent->addChild(layer, z);
+    doubleBackdrop(layer, D(512, 384), 0);
+    return layer;
+}
+
 ProgressTimer* careBar(Node* parent, const std::string& file, const Vec2& at, float percent) {
     ProgressTimer* bar = ProgressTimer::create(Sprite::create(file));
     bar->setType(ProgressTimer::Type::BAR);
@@ -265,12 +276,7 @@ void Opration_view::BuildRacePanel() {
 }
 
 void Opration_view::BuildArrival() {
-    Arrival_Layer = Layer::create();
-    Arrival_Layer->setPosition(kParked);
-    Arrival_Layer->setScale(0);
-    Game_Layer->addChild(Arrival_Layer, 5);
-
-    doubleBackdrop(Arrival_Layer, D(512, 384), 0);
+    Arrival_Layer = parkedPopup(Game_Layer, 5);
     // The panel waits 500 units left of where it stops.
     Arrival_Panel = createSprite(Arrival_Layer, "LeveL_complet.png", Vec2(POSX * 489 - 500, POSY * 399));
     Hospital_Btn = createSprite(Arrival_Layer, "Go_To_Hospet_Btn.png", D(744, 225));
@@ -287,12 +293,7 @@ void Opration_view::BuildArrival() {
 }
 
 void Opration_view::BuildFailPopup() {
-    Fail_Layer = Layer::create();
-    Fail_Layer->setPosition(kParked);
-    Fail_Layer->setScale(0);
-    Game_Layer->addChild(Fail_Layer, 100);
-
-    doubleBackdrop(Fail_Layer, D(512, 384), 0);
+    Fail_Layer = parkedPopup(Game_Layer, 100);
     createSprite(Fail_Layer, "Level_faile_back.png", D(512, 384));
     createSprite(Fail_Layer, "Fali_popup.png", D(512, 384));
     Label* message = Label::createWithTTF("Level failed \n  try again!", "Chunkfive.ttf", 70);
@@ -514,14 +515,20 @@ void Opration_view::Refill(ProgressTimer* bar) {
     bar->runAction(Sequence::create(ScaleTo::create(0.2f, 1.3f), ScaleTo::create(0.2f, 1.0f), nullptr));
 }
 
-void Opration_view::DropBell() {
+// What every care drop does first: the tool stays held until its step ends,
+// the bar back, the care hints off, input locked for 1.5 s.
+void Opration_view::BeginCareStep() {
     Care_Busy = true;
     UI_show();
-    KitPlayOnce("Bell Sound.mp3");
     Care_Hint_1->HideHint();
     Care_Hint_2->HideHint();
     Care_Hint_3->HideHint();
     Touch_Method(1.5f);
+}
+
+void Opration_view::DropBell() {
+    BeginCareStep();
+    KitPlayOnce("Bell Sound.mp3");
     Carried_Sprite->runAction(
         Sequence::create(JumpTo::create(0.2f, D(657, 468), 50, 1), ScaleTo::create(0.2f, 0), nullptr));
     // The kiss starts at the drop; the bar refills when it ends.
@@ -535,12 +542,7 @@ void Opration_view::DropBell() {
 }
 
 void Opration_view::DropJuice() {
-    Care_Busy = true;
-    UI_show();
-    Care_Hint_1->HideHint();
-    Care_Hint_2->HideHint();
-    Care_Hint_3->HideHint();
-    Touch_Method(1.5f);
+    BeginCareStep();
     Carried_Sprite->stopAllActions();
     Carried_Sprite->setPosition(D(662, 397));
     Carried_Sprite->setScale(0);
@@ -558,15 +560,10 @@ void Opration_view::DropJuice() {
 }
 
 void Opration_view::DropMask() {
-    Care_Busy = true;
-    UI_show();
-    Care_Hint_1->HideHint();
-    Care_Hint_2->HideHint();
-    Care_Hint_3->HideHint();
+    BeginCareStep();
     // The mask stays on the mother's face while she breathes.
     Carried_Sprite->setPosition(D(730, 553));
     Mom_Skeleton->setAnimation(1, "PV_Mask", false);
-    Touch_Method(1.5f);
     runAction(Sequence::create(DelayTime::create(GetAnimationDuration(Mom_Skeleton, "PV_Mask")),
                                CallFunc::create([this] {
                                    touch_End_Proess();

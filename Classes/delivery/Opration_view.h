@@ -144,6 +144,7 @@ private:
     void BuildFailPopup();
 
     void PickTool(int tool);
+    void BeginCareStep();
     void DropPhone();
     void DropBell();
     void DropJuice();

@@ -70,22 +70,9 @@ protected:
     double since() const { return now() - start; }
     void until(double t) { frames(static_cast<int>((start + t - now()) * 60 + 0.5)); }
 
-    Vec2 window(const Vec2& p) { return view->convertToWorldSpace(p); }
-    void down(const Vec2& p, int finger = 0) {
-        Vec2 w = window(p);
-        Director::getInstance()->getOpenGLView()->queueTouchBegin(finger, w.x, 768 - w.y);
-        frames(1);
-    }
-    void move(const Vec2& p, int finger = 0) {
-        Vec2 w = window(p);
-        Director::getInstance()->getOpenGLView()->queueTouchMove(finger, w.x, 768 - w.y);
-        frames(1);
-    }
-    void up(const Vec2& p, int finger = 0) {
-        Vec2 w = window(p);
-        Director::getInstance()->getOpenGLView()->queueTouchEnd(finger, w.x, 768 - w.y);
-        frames(1);
-    }
+    void down(const Vec2& p, int finger = 0) { touchIn(view, Finger::Down, p, finger); }
+    void move(const Vec2& p, int finger = 0) { touchIn(view, Finger::Move, p, finger); }
+    void up(const Vec2& p, int finger = 0) { touchIn(view, Finger::Up, p, finger); }
     void tapAt(const Vec2& p) {
         down(p);
         up(p);
