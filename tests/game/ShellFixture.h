@@ -150,15 +150,17 @@ protected:
         view->queueTouchEnd(0, x, 768 - y);
         frames(1);
     }
-    // One finger event at a point of `node`'s own space (a squeezed or
-    // mirrored scene layer's point lands where the layer draws it), one frame.
-    enum class Finger { Down, Move, Up };
-    void touchIn(plat::Node* node, Finger what, const plat::Vec2& p, int finger = 0) {
-        const plat::Vec2 w = node->convertToWorldSpace(p);
+    // One finger (id 0 unless given) at a point of `layer`'s own space, one
+    // frame each: the layer's transform (squeeze, mirror) makes it a window touch.
+    void touchAt(plat::Node* layer, const plat::Vec2& p, plat::EventTouch::EventCode code, int finger = 0) {
+        const plat::Vec2 w = layer->convertToWorldSpace(p);
         plat::GLView* view = plat::Director::getInstance()->getOpenGLView();
-        if (what == Finger::Down) view->queueTouchBegin(finger, w.x, 768 - w.y);
-        if (what == Finger::Move) view->queueTouchMove(finger, w.x, 768 - w.y);
-        if (what == Finger::Up) view->queueTouchEnd(finger, w.x, 768 - w.y);
+        switch (code) {
+            case plat::EventTouch::EventCode::BEGAN: view->queueTouchBegin(finger, w.x, 768 - w.y); break;
+            case plat::EventTouch::EventCode::MOVED: view->queueTouchMove(finger, w.x, 768 - w.y); break;
+            case plat::EventTouch::EventCode::ENDED: view->queueTouchEnd(finger, w.x, 768 - w.y); break;
+            case plat::EventTouch::EventCode::CANCELLED: view->queueTouchCancel(finger, w.x, 768 - w.y); break;
+        }
         frames(1);
     }
     void back() {

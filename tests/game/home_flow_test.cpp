@@ -70,9 +70,9 @@ protected:
     double since() const { return now() - start; }
     void until(double t) { frames(static_cast<int>((start + t - now()) * 60 + 0.5)); }
 
-    void down(const Vec2& p, int finger = 0) { touchIn(view, Finger::Down, p, finger); }
-    void move(const Vec2& p, int finger = 0) { touchIn(view, Finger::Move, p, finger); }
-    void up(const Vec2& p, int finger = 0) { touchIn(view, Finger::Up, p, finger); }
+    void down(const Vec2& p, int finger = 0) { touchAt(view, p, EventTouch::EventCode::BEGAN, finger); }
+    void move(const Vec2& p, int finger = 0) { touchAt(view, p, EventTouch::EventCode::MOVED, finger); }
+    void up(const Vec2& p, int finger = 0) { touchAt(view, p, EventTouch::EventCode::ENDED, finger); }
     void tapAt(const Vec2& p) {
         down(p);
         up(p);
