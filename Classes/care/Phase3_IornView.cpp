@@ -309,6 +309,9 @@ void Phase3_IornView::PickThing() {
             continue;
         Hint->HideHint();
         LevelScreen::PickSound();
+        // A thing caught on its way home stops there: its flight would add
+        // up with the next one and leave it away from its place.
+        thing->stopAllActions();
         thing->runAction(Sequence::create(ScaleTo::create(0.1f, 1.1f * ScreenScaleAverage),
                                           ScaleTo::create(0.1f, ScreenScaleAverage), nullptr));
         setIronState(kPackDragging);
