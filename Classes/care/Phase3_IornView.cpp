@@ -14,7 +14,6 @@ using namespace plat;
 
 namespace {
 
-
 // A design point on the window: (POSX x, POSY y).
 Vec2 D(float x, float y) { return Vec2(POSX * x, POSY * y); }
 
