@@ -6,6 +6,7 @@
 
 #include <emmintrin.h>
 
+#include "CellMasks.h"
 #include "plat.h"
 
 using plat::Color4B;
@@ -29,21 +30,10 @@ inline Color4B unpack(uint32_t v) {
     return Color4B(b[0], b[1], b[2], b[3]);
 }
 
-// Bits lo..hi (0 <= lo <= hi <= 63) of a word.
-inline uint64_t bitsFromTo(int lo, int hi) { return ((2ull << hi) - 1) & (~0ull << lo); }
+using cellmask::bitsFromTo;
 
 inline int ctz(uint64_t v) { return __builtin_ctzll(v); }
 inline int clz(uint64_t v) { return __builtin_clzll(v); }
-
-// Per nibble of a mask word, the 32-bit lanes its bits select.
-struct LaneMasks {
-    __m128i m[16];
-    LaneMasks() {
-        for (int i = 0; i < 16; ++i)
-            m[i] = _mm_set_epi32(i & 8 ? -1 : 0, i & 4 ? -1 : 0, i & 2 ? -1 : 0, i & 1 ? -1 : 0);
-    }
-};
-const LaneMasks kLanes;
 
 // Writes `v` into the cells of p[0..n) (n <= 64) whose bit is set in `bits`.
 inline void paintMasked(uint32_t* p, int n, uint64_t bits, uint32_t v) {
@@ -55,9 +45,9 @@ inline void paintMasked(uint32_t* p, int n, uint64_t bits, uint32_t v) {
     const __m128i pv = _mm_set1_epi32(static_cast<int>(v));
     // Four cells at a time over the nibbles that hold bits, and one by one
     // where the row ends inside a nibble.
-    int i = ctz(bits) & ~3, end = 64 - (clz(bits) & ~3);
+    int i = cellmask::firstNibbleCell(bits), end = cellmask::endNibbleCell(bits);
     for (; i < end && i + 4 <= n; i += 4) {
-        __m128i sel = kLanes.m[(bits >> i) & 15];
+        __m128i sel = cellmask::lanes(static_cast<unsigned>(bits >> i));
         __m128i* q = reinterpret_cast<__m128i*>(p + i);
         __m128i d = _mm_loadu_si128(q);
         _mm_storeu_si128(q, _mm_or_si128(_mm_and_si128(sel, pv), _mm_andnot_si128(sel, d)));
