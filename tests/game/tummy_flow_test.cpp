@@ -373,6 +373,39 @@ TEST_F(TummyTest, PopupControlsComeBeforeTheFillAndTheFillTakesTheLastBottle) {
     EXPECT_EQ(countPlays("Color fill tap.mp3"), fills);
 }
 
+struct ControlCase {
+    const char* name;
+    Sprite* (*control)(TummyPaintPopup*);
+    bool (*acted)(TummyPaintPopup*);
+};
+
+std::string controlName(const ::testing::TestParamInfo<ControlCase>& info) { return info.param.name; }
+
+class ControlTest : public TummyTest, public ::testing::WithParamInterface<ControlCase> {};
+
+// Each control, moved over the canvas, takes the tap before the fill does.
+TEST_P(ControlTest, AControlOverTheCanvasTakesTheTapBeforeTheFill) {
+    const ControlCase c = GetParam();
+    openPopup();
+    TummyPaintPopup* popup = view->Popup;
+    Sprite* control = c.control(popup);
+    control->setPosition(popup->convertToNodeSpace(popup->Canvas->convertToWorldSpace(kCoreCell)));
+    tapCell(kCoreCell);
+    EXPECT_TRUE(c.acted(popup));
+    EXPECT_EQ(cell(kCoreCell), Color4B(255, 255, 255, 255)) << "no fill under the control";
+    EXPECT_EQ(countPlays("Color fill tap.mp3"), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Controls, ControlTest,
+    ::testing::Values(ControlCase{"bottle", [](TummyPaintPopup* p) { return p->Bottles[2]; },
+                                  [](TummyPaintPopup* p) { return p->selectedBottle() == 2; }},
+                      ControlCase{"arrow", [](TummyPaintPopup* p) { return p->LowerArrow; },
+                                  [](TummyPaintPopup* p) { return p->bottlePage() == 2; }},
+                      ControlCase{"close", [](TummyPaintPopup* p) { return p->CloseButton; },
+                                  [](TummyPaintPopup* p) { return p->isClosing(); }}),
+    controlName);
+
 TEST_F(TummyTest, TheBottleColumnPagesOnlyBetweenItsFirstAndLastPage) {
     openPopup();
     TummyPaintPopup* popup = view->Popup;
