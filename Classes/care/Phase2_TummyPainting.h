@@ -12,49 +12,35 @@
 
 #include <string>
 
-#include "SceneKit.h"
+#include "LevelBase.h"
 #include "plat.h"
 
 class CCSkeletonSprite;
-class HintAnimation;
-class ParticleSetup;
-class SettingPanel;
 class TummyPaintPopup;
-class WellDonePopup;
 
-// True while the painting popup is open; the navigation bar then ignores the
-// back key. Never true outside this scene.
-extern bool TummyPopup;
-
-class Phase2_TummyPainting : public KitScreen {
+class Phase2_TummyPainting : public LevelBase {
 public:
+    // The care steps in their order; each is open until its item reaches
+    // the mother.
+    enum class Step { Medicine, Fruit, Music, Listening, Designs };
     // What the finger holds.
     enum class Held { Nothing, Medicine, Bowl, Headphones };
     static constexpr int kDesignCount = 9;
     static constexpr int kDesignPages = 3;
     static constexpr int kBowlCount = 6;
-    // Opacity markers of progress (see the marker sprites below).
-    static constexpr uint8_t kMarkStart = 255, kMarkOpen = 254, kMarkDone = 253;
+    static constexpr int kBowlsOnTable = 3;
 
     static plat::Scene* createScene();
     static Phase2_TummyPainting* create();
     ~Phase2_TummyPainting() override;
 
-    bool init() override;
     void update(float dt) override;
     void onExit() override;
-    void onKeyReleased(plat::EventKeyboard::KeyCode key, plat::Event* event) override;
-    bool onTouchesBegan(plat::Touch* touch, plat::Event* event) override;
-    void onTouchesMoved(plat::Touch* touch, plat::Event* event) override;
-    void onTouchesEnded(plat::Touch* touch, plat::Event* event) override;
     std::string getDescription() const override { return "Phase2_TummyPainting"; }
 
-    void EnableTouch();
-    void DisableTouch();
-    // DisableTouch, then EnableTouch once after `t` seconds.
-    void TouchMethod(float t);
-    void EnableKeyBack();
-    void DisableKeyBack();
+    // Touches off now and on again after `t` seconds.
+    void TouchMethod(float t) { LockTouchFor(t); }
+    void EnableKeyBack() { EnabledKeyBack(); }
     void Start_Vocal();
     // The mother's happy reaction, then her idle animations.
     void HappyAnimation();
@@ -69,9 +55,17 @@ public:
     // A second after the attachment: the end of the level, once.
     void PaintingComplete();
 
-    // Progress markers: pills 255 medicine open / 254 given; table back 255
-    // bowls locked / 254 open / 253 eaten; headphones 255 locked / 254 open /
-    // 253 given; book 255 locked / 254 open; floor 255 playing / 254 finished.
+    // The step now open; the marker sprites show it by their opacity.
+    Step step() const { return step_; }
+    void setStep(Step step);
+    bool finished() const { return finished_; }
+    int designPage() const;
+    bool panelOpen() const;
+
+    // Marker sprites (opacities, written from the step): pills 255 medicine
+    // open, 254 given; table back 255 bowls locked, 254 open, 253 one eaten;
+    // headphones 255 locked, 254 open, 253 given; book 255 locked, 254 open;
+    // floor 255 playing, 254 level finished.
     plat::Sprite* Pills = nullptr;       // "Phase2_Pills.png"
     plat::Sprite* TableBack = nullptr;   // "Phase2_backpart.png"
     plat::Sprite* Headphones = nullptr;  // "Phase2_headphone.png"
@@ -83,7 +77,6 @@ public:
     plat::Sprite* HeadphoneShadow = nullptr;
     plat::Sprite* Bowls[kBowlCount + 1] = {};  // entries 1 to 6; 4 to 6 stay parked
     plat::Sprite* DragImage = nullptr;         // the picture that follows the finger
-    plat::Sprite* PanelBackdrop = nullptr;     // "Tummy_view_side_panel.png"
     plat::Sprite* PanelUpperArrow = nullptr;   // "Dv_NextBtn.png"
     // "Dv_PrevBtn.png"; its tag is the design page, 1 to 3.
     plat::Sprite* PanelLowerArrow = nullptr;
@@ -93,13 +86,9 @@ public:
     plat::Layer* ItemLayer = nullptr;
     plat::Layer* MomLayer = nullptr;
     plat::Layer* SidePanel = nullptr;
-    TummyPaintPopup* Popup = nullptr;
+    TummyPaintPopup* PaintPopup = nullptr;
     plat::SkeletonAnimation* Mom = nullptr;
     plat::ParticleSystemQuad* Music[2] = {};
-    HintAnimation* Hint = nullptr;
-    ParticleSetup* Particles = nullptr;
-    SettingPanel* Panel = nullptr;
-    WellDonePopup* DonePopup = nullptr;  // null until the level is finished
     CCSkeletonSprite* BoneSprite = nullptr;  // carries the last picture on the tummy
     plat::Sprite* CaptureSprite = nullptr;
 
@@ -110,16 +99,24 @@ public:
     // Whether the last capture reached the writable folder.
     bool captureSaved = false;
 
-    // The design page shown in the book's panel.
-    int designPage() const;
-    bool panelOpen() const;
-
 protected:
-    Phase2_TummyPainting() = default;
+    Phase2_TummyPainting();
+    static LevelDef def();
 
-    void buildScene();
+    bool buildScene() override;
+    void startScene() override;
+    void placeNavigationBar(SettingPanel* bar) override;
+    bool touchBegan(const plat::Vec2& point) override;
+    void touchMoved(const plat::Vec2& point) override;
+    void touchEnded(const plat::Vec2& point) override;
+    bool backKeyAllowed() override;
+    void popupAdded(WellDonePopup* popup) override;
+
+    void buildItems();
+    void buildMother();
     void buildSidePanel();
-    // Touch-down on the care items, then the bowls.
+    // Touch-down on the care items: the medicine, else the book, else the
+    // headphones; then the bowls in every case.
     void touchItems();
     bool pickMedicine();
     bool openBook();
@@ -129,18 +126,22 @@ protected:
     void touchPanel(const plat::Vec2& point);
     void TurnDesignPage(int step, plat::Sprite* arrow);
     void ChooseDesign(int design);
-    // Drag steps and their targets.
+    void OpenPopup();
+    // The held item follows the finger and may reach its target.
     void dragTo(const plat::Vec2& point);
-    void feed(bool medicine);
+    void feedMedicine();
+    void feedBowl();
     void giveMusic();
     void MusicDone();
-    // An item released off its target goes back.
+    // An item released off its target goes back, with its hint.
     void returnHeld();
     // The mother eats what reached her mouth, then is happy.
     void Eat();
-    // The item burst and the closing line the attachment brings, with or
-    // without a picture.
-    void leaveToLevelScreen();
+    // The fed item shrinks into the mouth.
+    void swallow();
     void parkDrag();
-    float eatDuration();
+
+private:
+    Step step_ = Step::Medicine;
+    bool finished_ = false;
 };

@@ -3,11 +3,12 @@
 #include <new>
 
 #include "CCSpriteFloodFill.h"
+#include "Cooldown.h"
 #include "GameState.h"
 #include "KitHelpers.h"
-#include "LevelScreen.h"
 #include "Phase2_TummyPainting.h"
 #include "SceneKit.h"
+#include "VoiceService.h"
 
 using namespace plat;
 
@@ -18,18 +19,18 @@ const Color3B kSprayColours[TummyPaintPopup::kBottleCount + 1] = {
     {0, 0, 0}, {255, 0, 0}, {255, 45, 255}, {255, 100, 0}, {255, 180, 0}, {100, 250, 0}, {40, 70, 225},
 };
 
-bool runsNoAction(Node* node) { return node->getNumberOfRunningActions() == 0; }
-
-Sequence* bounce() {
-    const float s = ScreenScaleAverage;
-    return Sequence::create(ScaleTo::create(0.15f, 1.1f * s), ScaleTo::create(0.15f, s), DelayTime::create(0.2f),
-                            nullptr);
-}
+bool ready(Node* node) { return Cooldown(node).ready(); }
 
 // Bottles 2p - 1 (upper) and 2p (lower) are on page p.
 int pageOfBottle(int bottle) { return (bottle + 1) / 2; }
 
 }  // namespace
+
+Sequence* TummyBounce() {
+    const float s = ScreenScaleAverage;
+    return Sequence::create(ScaleTo::create(0.15f, 1.1f * s), ScaleTo::create(0.15f, s), DelayTime::create(0.2f),
+                            nullptr);
+}
 
 TummyPaintPopup* TummyPaintPopup::create(Phase2_TummyPainting* scene) {
     return KitCreateLayer(new (std::nothrow) TummyPaintPopup(scene));
@@ -125,16 +126,16 @@ bool TummyPaintPopup::hits(Node* node, const Vec2& popupPoint) const {
 bool TummyPaintPopup::HandleTouch(const Vec2& layerPoint) {
     const Vec2 p = toPopup(layerPoint);
     for (int n = kBottleCount; n >= 1; --n) {
-        if (hits(Bottles[n], p) && Bottles[n]->isVisible() && runsNoAction(Bottles[n])) {
+        if (hits(Bottles[n], p) && Bottles[n]->isVisible() && ready(Bottles[n])) {
             TapBottle(n);
             return false;
         }
     }
-    if (hits(LowerArrow, p) && LowerArrow->getOpacity() == 255 && runsNoAction(LowerArrow)) {
+    if (hits(LowerArrow, p) && LowerArrow->getOpacity() == 255 && ready(LowerArrow)) {
         TurnPage(+1, LowerArrow, 5);
         return false;
     }
-    if (hits(UpperArrow, p) && UpperArrow->getOpacity() == 255 && runsNoAction(UpperArrow)) {
+    if (hits(UpperArrow, p) && UpperArrow->getOpacity() == 255 && ready(UpperArrow)) {
         TurnPage(-1, UpperArrow, 10);
         return false;
     }
@@ -146,7 +147,7 @@ bool TummyPaintPopup::HandleTouch(const Vec2& layerPoint) {
 
 void TummyPaintPopup::TapBottle(int bottle) {
     TapSound();
-    Bottles[bottle]->runAction(bounce());
+    Bottles[bottle]->runAction(TummyBounce());
     Panel->setTag(bottle);
     if (Canvas) Canvas->change_color(bottleColour(bottle));
 }
@@ -154,11 +155,11 @@ void TummyPaintPopup::TapBottle(int bottle) {
 void TummyPaintPopup::TurnPage(int step, Sprite* arrow, unsigned voiceOdds) {
     _scene->TouchMethod(1);
     if (random32() % voiceOdds == 0)
-        LevelScreen::PlayVocal(1, "Choose the spray, to colour it.mp3");
+        VoiceService::Say(1, "Choose the spray, to colour it.mp3");
     else if (random32() % voiceOdds == 1)
-        LevelScreen::PlayVocal(1, "choose a nice color for the tattoo.mp3");
+        VoiceService::Say(1, "choose a nice color for the tattoo.mp3");
     TapSound();
-    arrow->runAction(bounce());
+    arrow->runAction(TummyBounce());
     if (step < 0) TapEffect(arrow);
     const int page = bottlePage() + step;
     LowerArrow->setTag(page);
@@ -174,12 +175,12 @@ void TummyPaintPopup::TurnPage(int step, Sprite* arrow, unsigned voiceOdds) {
     if (page == kBottlePages) LowerArrow->setOpacity(150);
 }
 
-bool TummyPaintPopup::isClosing() const { return !runsNoAction(CloseButton); }
+bool TummyPaintPopup::isClosing() const { return !ready(CloseButton); }
 
 bool TummyPaintPopup::CloseFromButton() {
     if (isClosing()) return false;
     TapSound();
-    CloseButton->runAction(Sequence::create(bounce(), CallFunc::create([this] { Shrink(); }),
+    CloseButton->runAction(Sequence::create(TummyBounce(), CallFunc::create([this] { Shrink(); }),
                                             DelayTime::create(4.0f), nullptr));
     // The picture is taken at once, before the popup shrinks.
     _scene->TakePhotoForParent();

@@ -15,6 +15,10 @@
 class CCSpriteFloodFill;
 class Phase2_TummyPainting;
 
+// The bounce of a tapped control of the tummy scene and its popup: up to
+// 1.1 and back in 0.3 s, then 0.2 s more during which the control is busy.
+plat::Sequence* TummyBounce();
+
 class TummyPaintPopup : public plat::Layer {
 public:
     static constexpr int kBottleCount = 6;

@@ -2,18 +2,8 @@
 
 #include <new>
 
-#include "SceneKit.h"
+PhotoView::PhotoView() : LevelBase(LevelDefNamed("Maplewhisk : PhotoView")) {}
 
 plat::Scene* PhotoView::createScene() { return KitCreateScene<PhotoView>(); }
 
-PhotoView* PhotoView::create() {
-    PhotoView* layer = new (std::nothrow) PhotoView();
-    if (layer && layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
-}
-
-bool PhotoView::init() { return initStandIn("Maplewhisk : PhotoView"); }
+PhotoView* PhotoView::create() { return KitCreateLayer(new (std::nothrow) PhotoView()); }

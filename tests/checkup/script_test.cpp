@@ -5,8 +5,8 @@
 // of the level and that no file was missing.
 #include <gtest/gtest.h>
 
-#include "TraceText.h"
-#include <unistd.h>
+#include "SimRun.h"
+#include "TraceQuery.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -24,16 +24,7 @@ using tracetext::env;
 using tracetext::field;
 using tracetext::readAll;
 
-struct Line : tracetext::Line {
-    // The first argument of a host call.
-    std::string arg() const {
-        const std::string k = "\"args\":[\"";
-        size_t p = text.find(k);
-        if (p == std::string::npos) return "";
-        p += k.size();
-        return text.substr(p, text.find('"', p) - p);
-    }
-};
+using Line = tracetext::HostLine;
 
 // The sounds the scene plays for the child, in order: every voice line and
 // tool sound, the bursts' sounds and the popup's. The mother's reaction
@@ -73,63 +64,27 @@ const std::vector<std::string> kSounds = {
 const double kToolBursts[][2] = {{356, 702}, {369, 576}, {371, 493}, {443, 230},
                                  {183, 305}, {410, 339}, {530, 446}, {468, 483}};
 
-class CheckupScript : public ::testing::Test {
+class CheckupScript : public ::testing::Test, public tracetext::TraceQuery {
 protected:
     void SetUp() override {
         if (env("MW_BINARY").empty() || env("MW_ASSETS").empty() || env("MW_SOURCE").empty())
             GTEST_SKIP() << "MW_BINARY, MW_ASSETS and MW_SOURCE not set";
-        work = fs::temp_directory_path() / ("mw_checkup_" + std::to_string(getpid()));
-        fs::remove_all(work);
-        fs::create_directories(work / "data");
         // The level's script, with the node tree saved at its end.
-        std::string script = readAll(fs::path(env("MW_SOURCE")) / "tests/levels/level00_checkup.txt");
-        ASSERT_FALSE(script.empty());
-        script += "\ntree " + (work / "done.json").string() + "\n";
-        std::ofstream(work / "play.txt") << script;
-        const std::string cmd = "\"" + env("MW_BINARY") + "\" --headless --script \"" + (work / "play.txt").string() +
-                                "\" --trace \"" + (work / "trace.jsonl").string() + "\" --assets \"" +
-                                env("MW_ASSETS") + "\" --data \"" + (work / "data").string() + "\" > \"" +
-                                (work / "out.txt").string() + "\" 2>&1";
-        rc = std::system(cmd.c_str());
-        std::ifstream t(work / "trace.jsonl");
-        for (std::string l; std::getline(t, l);) lines.push_back({l});
-        tree = readAll(work / "done.json");
-    }
-    void TearDown() override {
-        std::error_code ec;
-        if (!work.empty()) fs::remove_all(work, ec);
+        simrun::Options o;
+        o.finalTree = true;
+        run = simrun::runFile(fs::path(env("MW_SOURCE")) / "tests/levels/level00_checkup.txt", o);
+        rc = run.exitCode;
+        load(run.trace);
+        tree = run.tree;
     }
 
-    std::vector<Line> of(const std::string& ev, const std::string& key = "", const std::string& value = "",
-                         double from = 0) const {
-        std::vector<Line> out;
-        for (const Line& l : lines)
-            if (l.t() >= from && l["ev"] == ev && (key.empty() || l[key] == value)) out.push_back(l);
-        return out;
-    }
-    // The screen name sent to the analytics service: the one call with it.
-    Line screen(const std::string& name) const {
-        std::vector<Line> out;
-        for (const Line& l : of("host", "method", "sendScreen"))
-            if (l.arg() == name) out.push_back(l);
-        EXPECT_EQ(out.size(), 1u) << name;
-        return out.empty() ? Line{} : out[0];
-    }
-    // The one event of a kind (fails when there is not exactly one).
-    Line one(const std::string& ev, const std::string& key, const std::string& value, double from = 0) const {
-        auto all = of(ev, key, value, from);
-        EXPECT_EQ(all.size(), 1u) << ev << " " << value;
-        return all.empty() ? Line{} : all[0];
-    }
-
-    fs::path work;
+    simrun::Result run;
     int rc = -1;
-    std::vector<Line> lines;
     std::string tree;
 };
 
 TEST_F(CheckupScript, PlaysFromTheOpeningLineToTheWellDonePopup) {
-    ASSERT_EQ(rc, 0) << readAll(work / "out.txt");
+    ASSERT_EQ(rc, 0) << run.output;
     ASSERT_FALSE(lines.empty());
 
     // No file the level names is missing from the pack.
@@ -144,9 +99,7 @@ TEST_F(CheckupScript, PlaysFromTheOpeningLineToTheWellDonePopup) {
     EXPECT_EQ(scenes[0]["name"], "TransitionRoundFade");
     EXPECT_EQ(scenes[1]["name"], "Phase1_CheckupView");
     EXPECT_NEAR(scenes[1].t() - scenes[0].t(), 0.4, 0.04);
-    std::vector<std::string> screens;
-    for (const Line& l : of("host", "method", "sendScreen", t0)) screens.push_back(l.arg());
-    EXPECT_EQ(screens, (std::vector<std::string>{"Maplewhisk : Phase1_CheckupView", "Maplewhisk : SettingPanel",
+    EXPECT_EQ(screens(t0), (std::vector<std::string>{"Maplewhisk : Phase1_CheckupView", "Maplewhisk : SettingPanel",
                                                  "Maplewhisk : WellDonePopup"}));
 
     // Every voice line and tool sound, in order.

@@ -89,7 +89,7 @@ protected:
     // The book opened (the steps before it done), its panel slid in.
     void openPanel() {
         live();
-        view->Book->setOpacity(View::kMarkOpen);
+        view->setStep(View::Step::Designs);
         tapNode(view->Book);
         seconds(1.5);
         ASSERT_TRUE(view->panelOpen());
@@ -99,20 +99,20 @@ protected:
         openPanel();
         tapNode(view->DesignButtons[d]);
         seconds(0.8);
-        ASSERT_TRUE(view->Popup->isFullyOpen());
-        ASSERT_NE(view->Popup->Canvas, nullptr);
+        ASSERT_TRUE(view->PaintPopup->isFullyOpen());
+        ASSERT_NE(view->PaintPopup->Canvas, nullptr);
         seconds(0.5);  // past the 1 s touch lock of the choice
     }
     // A tap on a cell of the canvas.
     void tapCell(const Vec2& cell) {
-        CCSpriteFloodFill* canvas = view->Popup->Canvas;
+        CCSpriteFloodFill* canvas = view->PaintPopup->Canvas;
         tapAt(view->convertToNodeSpace(canvas->convertToWorldSpace(cell)));
     }
     Color4B cell(const Vec2& c) {
-        return view->Popup->Canvas->getCanvas().cell(static_cast<int>(c.x), static_cast<int>(c.y));
+        return view->PaintPopup->Canvas->getCanvas().cell(static_cast<int>(c.x), static_cast<int>(c.y));
     }
     void closeAndFinish() {
-        tapNode(view->Popup->CloseButton);
+        tapNode(view->PaintPopup->CloseButton);
         seconds(4.0);
     }
 
@@ -124,12 +124,12 @@ protected:
 
 TEST_F(TummyTest, SetUpMirrorsTheLayerAndParksThePanelAndThePopup) {
     EXPECT_EQ(view->getScaleX(), -0.8f);
-    EXPECT_EQ(view->Panel->getScaleX(), -1.0f);
-    EXPECT_EQ(view->Panel->Level_Btn->getPosition(), Vec2(1024 - 1080, 768 - 60));
-    EXPECT_EQ(view->Panel->Next_Btn->getPosition(), Vec2(1024 - 60 + 120 - 120, 768 - 60));
+    EXPECT_EQ(view->Setting_Panel->getScaleX(), -1.0f);
+    EXPECT_EQ(view->Setting_Panel->Level_Btn->getPosition(), Vec2(1024 - 1080, 768 - 60));
+    EXPECT_EQ(view->Setting_Panel->Next_Btn->getPosition(), Vec2(1024 - 60 + 120 - 120, 768 - 60));
     EXPECT_EQ(view->SidePanel->getPositionX(), -620.0f);
-    EXPECT_EQ(view->Popup->getScaleX(), TummyPaintPopup::kClosedScale);
-    EXPECT_FALSE(view->Popup->isVisible());
+    EXPECT_EQ(view->PaintPopup->getScaleX(), TummyPaintPopup::kClosedScale);
+    EXPECT_FALSE(view->PaintPopup->isVisible());
     for (int b = 4; b <= View::kBowlCount; ++b) EXPECT_EQ(view->Bowls[b]->getPosition(), kParked);
     frames(1);
     EXPECT_TRUE(arrowNear(Vec2(832, 146)));
@@ -175,7 +175,7 @@ TEST_F(TummyTest, AnItemTouchedBeforeItsStepDoesNothing) {
     }
     EXPECT_FALSE(view->SidePanel->getNumberOfRunningActions());
     // The pills once given.
-    view->Pills->setOpacity(View::kMarkOpen);
+    view->setStep(View::Step::Fruit);
     down(centreOf(view->Pills));
     EXPECT_EQ(view->held, View::Held::Nothing);
     up(centreOf(view->Pills));
@@ -199,11 +199,10 @@ protected:
         switch (held) {
             case View::Held::Medicine: return centreOf(view->Pills);
             case View::Held::Bowl:
-                view->Pills->setOpacity(View::kMarkOpen);
-                view->TableBack->setOpacity(View::kMarkOpen);
+                view->setStep(View::Step::Fruit);
                 return centreOf(view->Bowls[2]);
             default:
-                view->Headphones->setOpacity(View::kMarkOpen);
+                view->setStep(View::Step::Music);
                 return centreOf(view->Headphones);
         }
     }
@@ -217,9 +216,9 @@ TEST_P(DragTest, ThePictureFloatsAboveTheFingerAndAMissReturnsTheItemAndItsHint)
     ASSERT_EQ(view->held, c.held);
     move(kNowhere);
     EXPECT_EQ(view->DragImage->getPosition(), kNowhere + Vec2(0, c.lift));
-    EXPECT_FALSE(view->Panel->isVisible()) << "the bar hides while an item is dragged";
+    EXPECT_FALSE(view->Setting_Panel->isVisible()) << "the bar hides while an item is dragged";
     up(kNowhere);
-    EXPECT_TRUE(view->Panel->isVisible());
+    EXPECT_TRUE(view->Setting_Panel->isVisible());
     EXPECT_EQ(view->held, View::Held::Nothing);
     EXPECT_EQ(view->DragImage->getPosition(), kParked);
     EXPECT_TRUE(arrowNear(c.arrowBack));
@@ -248,16 +247,16 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(TummyTest, TheCareStepsOpenOneAfterTheOther) {
     live();
     dragFromTo(centreOf(view->Pills), kMouth - Vec2(0, 60));
-    EXPECT_EQ(view->Pills->getOpacity(), View::kMarkOpen);
-    EXPECT_EQ(view->TableBack->getOpacity(), View::kMarkOpen);
+    EXPECT_EQ(view->Pills->getOpacity(), 254);
+    EXPECT_EQ(view->TableBack->getOpacity(), 254);
     ASSERT_NE(view->Mom->getCurrent(1), nullptr);
     EXPECT_EQ(view->Mom->getCurrent(1)->getAnimation()->getName(), "Eat");
     seconds(1.1);
     EXPECT_EQ(countPlays("Give me some healthy food to eat.mp3"), 1u);
 
     dragFromTo(centreOf(view->Bowls[1]), kMouth - Vec2(0, 180));
-    EXPECT_EQ(view->TableBack->getOpacity(), View::kMarkDone);
-    EXPECT_EQ(view->Headphones->getOpacity(), View::kMarkOpen);
+    EXPECT_EQ(view->TableBack->getOpacity(), 253);
+    EXPECT_EQ(view->Headphones->getOpacity(), 254);
     EXPECT_FALSE(view->Bowls[1]->isVisible()) << "the eaten bowl stays away";
     // No second bowl.
     down(centreOf(view->Bowls[2]));
@@ -266,15 +265,15 @@ TEST_F(TummyTest, TheCareStepsOpenOneAfterTheOther) {
     EXPECT_TRUE(view->Bowls[2]->isVisible());
 
     dragFromTo(centreOf(view->Headphones), kTummy - Vec2(0, 60));
-    EXPECT_EQ(view->Headphones->getOpacity(), View::kMarkDone);
+    EXPECT_EQ(view->Headphones->getOpacity(), 253);
     EXPECT_EQ(view->Mom->findSlot("on tummy img/Head_Phone")->getColor().a, 1.0f);
     EXPECT_EQ(countPlays("baby music.mp3"), 1u);
-    EXPECT_EQ(view->Book->getOpacity(), View::kMarkStart);
+    EXPECT_EQ(view->Book->getOpacity(), 255);
     seconds(4.3);
     EXPECT_EQ(view->Mom->findSlot("on tummy img/Head_Phone")->getColor().a, 0.0f);
     EXPECT_TRUE(view->Headphones->isVisible());
     EXPECT_EQ(view->HeadphoneShadow->getScaleX(), 0.0f) << "the shadow stays hidden";
-    EXPECT_EQ(view->Book->getOpacity(), View::kMarkOpen);
+    EXPECT_EQ(view->Book->getOpacity(), 254);
     EXPECT_EQ(countPlays("Select a beautiful design.mp3"), 1u);
 }
 
@@ -310,7 +309,7 @@ TEST_F(TummyTest, TheDesignPanelPagesOnlyBetweenItsFirstAndLastPage) {
             EXPECT_EQ(view->DesignButtons[d]->getScaleX() > 0.5f, shown) << "design " << d;
         }
     }
-    EXPECT_EQ(view->Popup->Canvas, nullptr);
+    EXPECT_EQ(view->PaintPopup->Canvas, nullptr);
 }
 
 // ------------------------------------------------------------------ the popup
@@ -323,8 +322,8 @@ TEST_F(TummyTest, ChoosingADesignOpensThePopupWithAFreshCanvas) {
     EXPECT_TRUE(TummyPopup) << "from the moment the popup starts to open";
     EXPECT_EQ(view->SidePanel->getPositionX(), -620.0f);
     seconds(0.3);
-    ASSERT_TRUE(view->Popup->isFullyOpen());
-    CCSpriteFloodFill* canvas = view->Popup->Canvas;
+    ASSERT_TRUE(view->PaintPopup->isFullyOpen());
+    CCSpriteFloodFill* canvas = view->PaintPopup->Canvas;
     ASSERT_NE(canvas, nullptr);
     EXPECT_EQ(canvas->getPosition(), Vec2(392 + 120, 170));
     EXPECT_EQ(canvas->getLocalZOrder(), 5);
@@ -338,7 +337,7 @@ TEST_F(TummyTest, ChoosingADesignOpensThePopupWithAFreshCanvas) {
 
 TEST_F(TummyTest, PopupControlsComeBeforeTheFillAndTheFillTakesTheLastBottle) {
     openPopup();
-    TummyPaintPopup* popup = view->Popup;
+    TummyPaintPopup* popup = view->PaintPopup;
     // Red before any bottle is tapped.
     tapCell(kCoreCell);
     EXPECT_EQ(cell(kCoreCell), Color4B(255, 0, 0, 255));
@@ -387,7 +386,7 @@ class ControlTest : public TummyTest, public ::testing::WithParamInterface<Contr
 TEST_P(ControlTest, AControlOverTheCanvasTakesTheTapBeforeTheFill) {
     const ControlCase c = GetParam();
     openPopup();
-    TummyPaintPopup* popup = view->Popup;
+    TummyPaintPopup* popup = view->PaintPopup;
     Sprite* control = c.control(popup);
     control->setPosition(popup->convertToNodeSpace(popup->Canvas->convertToWorldSpace(kCoreCell)));
     tapCell(kCoreCell);
@@ -408,7 +407,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(TummyTest, TheBottleColumnPagesOnlyBetweenItsFirstAndLastPage) {
     openPopup();
-    TummyPaintPopup* popup = view->Popup;
+    TummyPaintPopup* popup = view->PaintPopup;
     struct Step {
         Sprite* arrow;
         int page, upper, lower, firstShown;
@@ -435,11 +434,11 @@ TEST_F(TummyTest, ClosingPhotographsTheCanvasPinsItToTheTummyAndEndsTheLevelOnce
     openPopup();
     tapCell(kCoreCell);
     const double closedAt = now();
-    tapNode(view->Popup->CloseButton);
+    tapNode(view->PaintPopup->CloseButton);
     ASSERT_EQ(events("file", "name", "CaptureImg.png").size(), 1u) << "the picture is taken at once";
     EXPECT_TRUE(view->captureSaved);
     seconds(0.9);
-    EXPECT_FALSE(view->Popup->isVisible());
+    EXPECT_FALSE(view->PaintPopup->isVisible());
     ASSERT_NE(view->BoneSprite, nullptr);
     EXPECT_EQ(view->BoneSprite->getParent(), view->Mom);
     EXPECT_EQ(view->BoneSprite->GetBoneName(), "Tummy");
@@ -453,12 +452,12 @@ TEST_F(TummyTest, ClosingPhotographsTheCanvasPinsItToTheTummyAndEndsTheLevelOnce
     EXPECT_TRUE(TummyPopup) << "until the level is finished";
     seconds(1.0);
     EXPECT_FALSE(TummyPopup);
-    EXPECT_EQ(view->Floor->getOpacity(), View::kMarkOpen);
-    EXPECT_EQ(view->DonePopup, nullptr);
+    EXPECT_EQ(view->Floor->getOpacity(), 254);
+    EXPECT_EQ(view->Popup, nullptr);
     frames(static_cast<int>((closedAt + 3.85 - now()) * 60));
-    ASSERT_NE(view->DonePopup, nullptr);
-    EXPECT_EQ(view->DonePopup->getScaleX(), -1.0f);
-    EXPECT_EQ(view->DonePopup->getLocalZOrder(), 50000);
+    ASSERT_NE(view->Popup, nullptr);
+    EXPECT_EQ(view->Popup->getScaleX(), -1.0f);
+    EXPECT_EQ(view->Popup->getLocalZOrder(), 50000);
     EXPECT_EQ(countPlays("PARTICLE.mp3"), 1u);
     EXPECT_EQ(countPlays("Well done! you made a beautiful belly painting.mp3"), 1u);
 }
@@ -467,24 +466,24 @@ TEST_F(TummyTest, ASecondCaptureReplacesThePictureOnTheTummyAndDoesNotFinishAgai
     openPopup();
     tapCell(kCoreCell);
     closeAndFinish();
-    ASSERT_NE(view->DonePopup, nullptr);
+    ASSERT_NE(view->Popup, nullptr);
     // The well-done popup swallows touches; take it away to paint again.
-    view->DonePopup->removeFromParent();
-    view->DonePopup = nullptr;
+    view->Popup->removeFromParent();
+    view->Popup = nullptr;
     CCSkeletonSprite* first = view->BoneSprite;
     ASSERT_NE(first, nullptr);
 
-    view->Popup->Canvas->removeFromParent();
-    view->Popup->Canvas = nullptr;
+    view->PaintPopup->Canvas->removeFromParent();
+    view->PaintPopup->Canvas = nullptr;
     // Design 1 again, another colour: the new file shows, not a cached one.
-    view->Book->setOpacity(View::kMarkOpen);
+    view->setStep(View::Step::Designs);
     tapNode(view->Book);
     seconds(1.5);
     tapNode(view->DesignButtons[1]);
     seconds(1.3);
-    ASSERT_TRUE(view->Popup->isFullyOpen());
+    ASSERT_TRUE(view->PaintPopup->isFullyOpen());
     EXPECT_TRUE(TummyPopup);
-    tapNode(view->Popup->Bottles[2]);
+    tapNode(view->PaintPopup->Bottles[2]);
     seconds(0.6);
     tapCell(kCoreCell);
     closeAndFinish();
@@ -502,7 +501,7 @@ TEST_F(TummyTest, ASecondCaptureReplacesThePictureOnTheTummyAndDoesNotFinishAgai
     const int px = 512 + static_cast<int>(kCoreCell.x), row = 767 - (170 + static_cast<int>(kCoreCell.y));
     EXPECT_EQ(shown->pixels()[row * shown->getPixelsWide() + px], 0xFFFF2DFFu) << "magenta, not the first red";
     EXPECT_EQ(countPlays("PARTICLE.mp3"), 1u) << "the level finishes once";
-    EXPECT_EQ(view->DonePopup, nullptr);
+    EXPECT_EQ(view->Popup, nullptr);
     EXPECT_TRUE(TummyPopup) << "a later close does not finish the level";
 }
 
@@ -515,16 +514,16 @@ TEST_F(TummyTest, TheBackKeyWithThePopupOpenClosesItAndTheBarIgnoresIt) {
     frames(2);
     EXPECT_EQ(transitions(), 0u);
     EXPECT_EQ(events("file", "name", "CaptureImg.png").size(), 1u);
-    EXPECT_TRUE(view->Popup->isClosing());
+    EXPECT_TRUE(view->PaintPopup->isClosing());
     seconds(1.0);
     EXPECT_NE(view->BoneSprite, nullptr);
 }
 
 TEST_F(TummyTest, TheBackKeyDuringTheCloseBounceAddsNothing) {
     openPopup();
-    tapNode(view->Popup->CloseButton);
+    tapNode(view->PaintPopup->CloseButton);
     frames(6);
-    ASSERT_TRUE(view->Popup->isFullyOpen()) << "still at scale 1 during the bounce";
+    ASSERT_TRUE(view->PaintPopup->isFullyOpen()) << "still at scale 1 during the bounce";
     back();
     seconds(4.0);
     EXPECT_EQ(transitions(), 0u);
@@ -554,13 +553,13 @@ TEST_P(LeaveTest, LeavingWithThePopupUnderWayFreesTheBarsBackKey) {
     tapNode(view->DesignButtons[1]);
     if (c.after > 2) {
         seconds(1.3);
-        tapNode(view->Popup->CloseButton);
+        tapNode(view->PaintPopup->CloseButton);
         seconds(c.after - 2);
     } else {
         seconds(c.after);
     }
     if (c.byBar) {
-        tapNode(view->Panel->Level_Btn);
+        tapNode(view->Setting_Panel->Level_Btn);
     } else {
         back();
     }
@@ -595,7 +594,7 @@ TEST_F(TummyTest, ACaptureThatCannotBeSavedAttachesNothingAndStillEndsTheLevel) 
     // The writable folder is gone: its path now runs through a plain file.
     FileUtils::getInstance()->writeStringToFile("x", folder + "/plain");
     FileUtils::getInstance()->setWritablePath(folder + "/plain/sub/");
-    tapNode(view->Popup->CloseButton);
+    tapNode(view->PaintPopup->CloseButton);
     EXPECT_FALSE(view->captureSaved);
     EXPECT_TRUE(events("file", "name", "CaptureImg.png").empty());
     seconds(4.0);
@@ -604,7 +603,7 @@ TEST_F(TummyTest, ACaptureThatCannotBeSavedAttachesNothingAndStillEndsTheLevel) 
     EXPECT_EQ(countPlays("PARTICLE 1.mp3"), 1u) << "the item burst of the attachment";
     EXPECT_EQ(countPlays("Well done! you made a beautiful belly painting.mp3"), 1u);
     ASSERT_NE(view->Mom->getCurrent(1), nullptr);
-    EXPECT_NE(view->DonePopup, nullptr);
+    EXPECT_NE(view->Popup, nullptr);
     EXPECT_FALSE(TummyPopup);
 }
 

@@ -5,16 +5,14 @@
 // the close and the well-done popup 3.8 s later; then it reads the saved
 // picture back.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "TraceText.h"
+#include "SimRun.h"
+#include "TraceQuery.h"
 #include "plat.h"
 
 namespace {
@@ -22,17 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 
 using tracetext::env;
-using tracetext::readAll;
-
-struct Line : tracetext::Line {
-    std::string arg() const {
-        const std::string k = "\"args\":[\"";
-        size_t p = text.find(k);
-        if (p == std::string::npos) return "";
-        p += k.size();
-        return text.substr(p, text.find('"', p) - p);
-    }
-};
+using Line = tracetext::HostLine;
 
 const std::set<std::string> kCompliments = {"Good job.mp3",    "Great 2.mp3",   "Supercool.mp3", "Very good .mp3",
                                             "Very pretty.mp3", "Wonderful.mp3", "Welldone.mp3"};
@@ -73,61 +61,27 @@ const CellCase kCells[] = {
     {"canvas corner, outside the design", 2, 2, 0, 0, 0, 0},
 };
 
-class TummyScript : public ::testing::Test {
+class TummyScript : public ::testing::Test, public tracetext::TraceQuery {
 protected:
     void SetUp() override {
         if (env("MW_BINARY").empty() || env("MW_ASSETS").empty() || env("MW_SOURCE").empty())
             GTEST_SKIP() << "MW_BINARY, MW_ASSETS and MW_SOURCE not set";
-        work = fs::temp_directory_path() / ("mw_tummy_" + std::to_string(getpid()));
-        fs::remove_all(work);
-        fs::create_directories(work / "data");
-        const fs::path script = fs::path(env("MW_SOURCE")) / "tests/levels/level05_tummy.txt";
-        const std::string cmd = "\"" + env("MW_BINARY") + "\" --headless --script \"" + script.string() +
-                                "\" --trace \"" + (work / "trace.jsonl").string() + "\" --assets \"" +
-                                env("MW_ASSETS") + "\" --data \"" + (work / "data").string() + "\" > \"" +
-                                (work / "out.txt").string() + "\" 2>&1";
-        rc = std::system(cmd.c_str());
-        std::ifstream t(work / "trace.jsonl");
-        for (std::string l; std::getline(t, l);) lines.push_back({l});
-    }
-    void TearDown() override {
-        std::error_code ec;
-        if (!work.empty()) fs::remove_all(work, ec);
+        simrun::Options o;
+        o.keep = {"data/CaptureImg.png"};
+        run = simrun::runFile(fs::path(env("MW_SOURCE")) / "tests/levels/level05_tummy.txt", o);
+        load(run.trace);
     }
 
-    std::vector<Line> of(const std::string& ev, const std::string& key = "", const std::string& value = "",
-                         double from = 0) const {
-        std::vector<Line> out;
-        for (const Line& l : lines)
-            if (l.t() >= from && l["ev"] == ev && (key.empty() || l[key] == value)) out.push_back(l);
-        return out;
-    }
-    Line one(const std::string& ev, const std::string& key, const std::string& value) const {
-        auto all = of(ev, key, value);
-        EXPECT_EQ(all.size(), 1u) << ev << " " << value;
-        return all.empty() ? Line{} : all[0];
-    }
-    Line screen(const std::string& name) const {
-        for (const Line& l : of("host", "method", "sendScreen"))
-            if (l.arg() == name) return l;
-        ADD_FAILURE() << "no screen " << name;
-        return {};
-    }
-
-    fs::path work;
-    int rc = -1;
-    std::vector<Line> lines;
+    simrun::Result run;
 };
 
 TEST_F(TummyScript, PlaysFromTheOpeningLineToTheWellDonePopupAndSavesThePicture) {
-    ASSERT_EQ(rc, 0) << readAll(work / "out.txt");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
     ASSERT_FALSE(lines.empty());
     for (const Line& l : of("missing")) ADD_FAILURE() << "missing: " << l["file"];
 
     const double t0 = screen("Maplewhisk : Phase2_TummyPainting").t();
-    std::vector<std::string> screens;
-    for (const Line& l : of("host", "method", "sendScreen", t0)) screens.push_back(l.arg());
-    EXPECT_EQ(screens, (std::vector<std::string>{"Maplewhisk : Phase2_TummyPainting", "Maplewhisk : SettingPanel",
+    EXPECT_EQ(screens(t0), (std::vector<std::string>{"Maplewhisk : Phase2_TummyPainting", "Maplewhisk : SettingPanel",
                                                  "Maplewhisk : WellDonePopup"}));
 
     std::vector<std::string> sounds;
@@ -171,8 +125,9 @@ TEST_F(TummyScript, PlaysFromTheOpeningLineToTheWellDonePopupAndSavesThePicture)
 
     // The picture: the window's size, the canvas at (512, 170), each painted
     // cell in the last colour it was given, transparent outside the canvas.
+    const std::string png = run.file("data/CaptureImg.png");
     auto* image = new plat::Image();
-    ASSERT_TRUE(image->initWithImageFile((work / "data" / "CaptureImg.png").string()));
+    ASSERT_TRUE(image->initWithImageData(reinterpret_cast<const unsigned char*>(png.data()), png.size()));
     ASSERT_EQ(image->getWidth(), 1024);
     ASSERT_EQ(image->getHeight(), 768);
     const unsigned char* px = image->getData();

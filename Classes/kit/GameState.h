@@ -23,8 +23,13 @@ extern int TagSFX;
 
 extern bool isMainScreen;
 
-// Flags that the care scenes own and the shell reads: the back-key latch and
-// the tummy-painting popup being open. Defined weakly here so the shell links
-// on its own; the care scenes' own definitions take their place.
+// Flags that the care scenes set and the shell reads: the back-key latch and
+// the tummy-painting popup being open.
 extern bool isShare;
 extern bool TummyPopup;
+
+// Set by the tummy-painting scene when a design is chosen, read by the
+// paint-fill sprite: 1 while bucket fills run (its brush needs 2, which
+// nothing sets), and the brush's rainbow palette.
+extern int Selected_Section;
+extern bool isMultiColorOn;

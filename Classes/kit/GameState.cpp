@@ -16,5 +16,8 @@ int TagSFX = 0;
 
 bool isMainScreen = false;
 
-__attribute__((weak)) bool isShare = false;
-__attribute__((weak)) bool TummyPopup = false;
+bool isShare = false;
+bool TummyPopup = false;
+
+int Selected_Section = 0;
+bool isMultiColorOn = false;
