@@ -14,12 +14,11 @@
 #include "HintAnimation.h"
 #include "Phase2_TummyPainting.h"
 #include "SettingPanel.h"
-#include "ShellFixture.h"
+#include "LevelFixture.h"
 #include "TummyPaintPopup.h"
 #include "WellDonePopup.h"
 
 using namespace plat;
-using shelltest::ShellTest;
 
 namespace {
 
@@ -34,39 +33,10 @@ const Vec2 kNowhere(600, 620);
 const Vec2 kCoreCell(230, 330);
 const Vec2 kRingCell(150, 480);
 
-class TummyTest : public ShellTest {
+class TummyTest : public leveltest::LevelTest<View> {
 protected:
-    void SetUp() override {
-        ShellTest::SetUp();
-        ASSERT_FALSE(shelltest::assetFolder().empty()) << "MW_ASSETS not set";
-        RunningPhase = 5;
-        Scene* scene = View::createScene();
-        view = dynamic_cast<View*>(scene->getChildren()[0]);
-        ASSERT_NE(view, nullptr);
-        show(scene);
-        plat::Trace::get().clearCaptured();
-        start = now();
-    }
-    void TearDown() override {
-        Director::getInstance()->getOpenGLView()->queueTouchCancel(0, 0, 0);
-        frames(1);
-        ShellTest::TearDown();
-    }
+    void beforeScene() override { RunningPhase = 5; }
 
-    // Touches at points of the scene layer (one frame each).
-    Vec2 window(const Vec2& p) { return view->convertToWorldSpace(p); }
-    void at(const Vec2& layerPoint, void (GLView::*event)(int, float, float)) {
-        const Vec2 w = window(layerPoint);
-        (Director::getInstance()->getOpenGLView()->*event)(0, w.x, 768 - w.y);
-        frames(1);
-    }
-    void down(const Vec2& p) { at(p, &GLView::queueTouchBegin); }
-    void move(const Vec2& p) { at(p, &GLView::queueTouchMove); }
-    void up(const Vec2& p) { at(p, &GLView::queueTouchEnd); }
-    void tapAt(const Vec2& p) {
-        down(p);
-        up(p);
-    }
     // A node's centre as a point of the scene layer.
     Vec2 centreOf(Node* node) {
         return view->convertToNodeSpace(node->getParent()->convertToWorldSpace(node->getPosition()));
@@ -116,8 +86,6 @@ protected:
         seconds(4.0);
     }
 
-    View* view = nullptr;
-    double start = 0;
 };
 
 // ------------------------------------------------------------------ set-up and locks
