@@ -37,12 +37,17 @@ struct Game {
     static void down(float x, float y) { view()->queueTouchBegin(0, x, 768 - y), frames(1); }
     static void move(float x, float y) { view()->queueTouchMove(0, x, 768 - y), frames(1); }
     static void up(float x, float y) { view()->queueTouchEnd(0, x, 768 - y), frames(1); }
-    // Down, a move every frame along the line for `s` seconds (the finger
-    // stays down at the end).
-    static void dragTo(float x0, float y0, float x1, float y1, double s) {
-        down(x0, y0);
+    static void tap(float x, float y) { down(x, y), up(x, y); }
+    // A move every frame along the line for `s` seconds (the finger stays
+    // down at the end).
+    static void moveAlong(float x0, float y0, float x1, float y1, double s) {
         int n = static_cast<int>(s * 60 + 0.5);
         for (int i = 1; i <= n; ++i) move(x0 + (x1 - x0) * i / n, y0 + (y1 - y0) * i / n);
+    }
+    // Down, then along the line.
+    static void dragTo(float x0, float y0, float x1, float y1, double s) {
+        down(x0, y0);
+        moveAlong(x0, y0, x1, y1, s);
     }
 
     // A fresh game: the pack on the search path, a temporary writable folder,
@@ -98,6 +103,28 @@ const std::vector<Moment>& moments() {
              Game::seconds(1.3);
              // The thermometer held over the mother, a burst still running.
              Game::dragTo(177.6f, 155, 500, 400, 0.5);
+         }},
+        {"Level1_ExerciseChosenAndPraised", 1,
+         [] {
+             Game::seconds(2.0);
+             // The second exercise: its skeleton shown, its button wobbling.
+             Game::tap(62.4f, 470);
+             Game::seconds(0.3);
+         }},
+        {"Level3_RoomPanelSlidingToTheBeds", 3,
+         [] {
+             Game::seconds(3.0);
+             // The beds: the panel slides out to its variants.
+             Game::tap(966.4f, 576);
+             Game::seconds(0.3);
+         }},
+        {"Level4_IroningAStroke", 4,
+         [] {
+             Game::seconds(6.0);
+             // The iron from its stand over the first cloth, erasing the
+             // creases through the render texture.
+             Game::dragTo(839.7f, 245, 715, 325, 0.5);
+             Game::moveAlong(715, 325, 363, 325, 1.0);
          }},
     };
     return list;
