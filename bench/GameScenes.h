@@ -1,9 +1,12 @@
-// Frame cost of the game's own scenes, drawn as the window draws them (the
-// director's whole scene into a 1024 x 768 frame), at the busiest moment of
-// each built level: its scene is opened, played up to that moment on the
-// virtual clock, and then the same frame is drawn again and again. Reports
-// milliseconds per frame and the share of the 16.7 ms budget of 60 frames per
-// second. Needs the generated asset pack (MW_ASSETS, default the build's).
+// The frame benchmark's real scenes: the game's own scenes drawn as the
+// window draws them (the director's whole scene into a 1024 x 768 frame), at
+// the busiest moment of each built level. Each is opened through the level
+// table and played up to that moment on the virtual clock; then it plays on
+// for a second and only the drawing of each frame is timed. Needs the
+// generated asset pack (MW_ASSETS, default the build's). `MW_SCENE_SHOT=DIR`
+// saves each moment's last frame as DIR/<name>.png.
+#pragma once
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -13,15 +16,14 @@
 #include <string>
 #include <vector>
 
-#include "BenchReport.h"
 #include "GameState.h"
 #include "LevelTable.h"
 #include "SceneReplaceHook.h"
 #include "plat.h"
 
-using namespace plat;
+namespace gamescenes {
 
-namespace {
+using namespace plat;
 
 // Frames drawn from each moment on (one second of play).
 constexpr int kFrames = 60;
@@ -150,14 +152,15 @@ void drawMoment(benchmark::State& state, const Moment& m) {
     }
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// Registers one benchmark per moment: 60 frames, three repetitions, the
+// median reported.
+inline void registerGameScenes() {
     for (const Moment& m : moments())
         benchmark::RegisterBenchmark(m.name, [&m](benchmark::State& s) { drawMoment(s, m); })
             ->Unit(benchmark::kMillisecond)
             ->Iterations(kFrames)
             ->Repetitions(3)
             ->ReportAggregatesOnly(true);
-    return bench::runWithBudget(argc, argv);
 }
+
+}  // namespace gamescenes
