@@ -191,7 +191,9 @@ TEST_P(DragTest, ThePictureFloatsAboveTheFingerAndAMissReturnsTheItemAndItsHint)
     EXPECT_EQ(view->held, View::Held::Nothing);
     EXPECT_EQ(view->DragImage->getPosition(), kParked);
     EXPECT_TRUE(arrowNear(c.arrowBack));
-    if (c.held == View::Held::Bowl) EXPECT_TRUE(view->Bowls[2]->isVisible());
+    if (c.held == View::Held::Bowl) {
+        EXPECT_TRUE(view->Bowls[2]->isVisible());
+    }
     if (c.held == View::Held::Headphones) {
         EXPECT_TRUE(view->Headphones->isVisible());
         EXPECT_EQ(view->HeadphoneShadow->getScaleX(), 1.0f);
