@@ -76,7 +76,8 @@ bool FillCanvas::reset(int w, int h) {
     _match.assign(static_cast<size_t>(_words) * _h, 0);
     _open.assign(static_cast<size_t>(_words) * _h, 0);
     _known.assign(_h, 0);
-    _stack.reset(new Run[n + 1]);
+    _pending.assign(_h, 0);
+    _stack.reset(new Word[static_cast<size_t>(_words) * _h + 1]);
     return fits;
 }
 
@@ -136,110 +137,126 @@ void FillCanvas::learnWord(int y, int k, uint32_t seed) {
     _known[y] |= 1u << k;
 }
 
+namespace {
+
+// The runs of `open` that hold a bit of `seeds` (seeds within open), within
+// the word: upward by a carry through them, downward by doubling shifts.
+inline uint64_t runsThrough(uint64_t open, uint64_t seeds) {
+    uint64_t up = (((open + seeds) ^ open) | seeds) & open;
+    uint64_t g = seeds, p = open;
+    g |= p & (g >> 1);
+    p &= p >> 1;
+    g |= p & (g >> 2);
+    p &= p >> 2;
+    g |= p & (g >> 4);
+    p &= p >> 4;
+    g |= p & (g >> 8);
+    p &= p >> 8;
+    g |= p & (g >> 16);
+    p &= p >> 16;
+    g |= p & (g >> 32);
+    return up | g;
+}
+
+}  // namespace
+
 long FillCanvas::search(int x0, int y0, uint32_t seed, RowSpan& rows) {
-    const int w = _w, h = _h, words = _words;
+    const int h = _h, words = _words;
     uint64_t* const open = _open.data();
+    const uint64_t* const match = _match.data();
     uint32_t* const known = _known.data();
-    Run* const base = _stack.get();
-    Run* top = base;
+    uint32_t* const pending = _pending.data();
+    Word* const base = _stack.get();
+    Word* top = base;
     long count = 0;
     int firstRow = rows.first, lastRow = rows.last;
 
     auto learn = [&](int y, int k) __attribute__((always_inline)) {
         if (!(known[y] >> k & 1)) learnWord(y, k, seed);
     };
-    // The run examined next: the last one taken, kept out of the stack since
-    // it is most often the only one (a walk down a narrow column); kNone
-    // when there is none.
-    constexpr Run kNone = ~0ull;
-    Run next = kNone;
-    // Takes the run of open cells through open cell x of row y: its bits
-    // leave the open mask and it waits for its neighbour rows to be examined.
-    // Returns its right end.
-    // `dir` is the direction the run was reached in (+1 or -1 row; 0 for the
-    // start). A one-cell run often continues as a column of one-cell runs
-    // (a narrow vertical corridor): those are taken at once, down the column,
-    // as long as each is closed on both sides, and the run left to examine is
-    // the column's last cell (every cell before it has its neighbours taken
-    // or closed).
-    auto take = [&](int x, int y, int dir) __attribute__((always_inline)) {
-        // Word k of the row is o[k * h].
-        uint64_t* o = open + y;
-        const int k = x >> 6, b = x & 63;
-        int xr, xl;
-        if (uint64_t t = ~o[static_cast<size_t>(k) * h] >> b) {
-            xr = x + ctz(t) - 1;
-        } else {
-            int kk = k + 1;
-            for (; kk < words; ++kk) {
-                learn(y, kk);
-                if (~o[static_cast<size_t>(kk) * h]) break;
-            }
-            xr = kk < words ? kk * 64 + ctz(~o[static_cast<size_t>(kk) * h]) - 1 : w - 1;
-        }
-        if (uint64_t t = ~o[static_cast<size_t>(k) * h] << (63 - b)) {
-            xl = x - clz(t) + 1;
-        } else {
-            int kk = k - 1;
-            for (; kk >= 0; --kk) {
-                learn(y, kk);
-                if (~o[static_cast<size_t>(kk) * h]) break;
-            }
-            xl = kk >= 0 ? kk * 64 + 64 - clz(~o[static_cast<size_t>(kk) * h]) : 0;
-        }
-        const int kl = xl >> 6, kr = xr >> 6;
-        if (kl == kr) {
-            o[static_cast<size_t>(kl) * h] &= ~bitsFromTo(xl & 63, xr & 63);
-        } else {
-            o[static_cast<size_t>(kl) * h] &= ~bitsFromTo(xl & 63, 63);
-            for (int kk = kl + 1; kk < kr; ++kk) o[static_cast<size_t>(kk) * h] = 0;
-            o[static_cast<size_t>(kr) * h] &= ~bitsFromTo(0, xr & 63);
-        }
-        count += xr - xl + 1;
+    // Word k of row y waits to have its reached cells' neighbours in the rows
+    // above and below examined (once, however many cells it gains meanwhile).
+    auto wait = [&](int y, int k) __attribute__((always_inline)) {
+        if (pending[y] >> k & 1) return;
+        pending[y] |= 1u << k;
+        *top++ = static_cast<Word>(y) << 5 | static_cast<Word>(k);
+    };
+    // Takes the runs of open cells of row y that hold a cell of `seeds` (open
+    // cells of word k): through word k and on into its neighbours.
+    // `dir` is the row they were reached from (+1 or -1; 0 for the start).
+    // A one-cell run often goes on as a column of one-cell runs (a narrow
+    // vertical corridor): those are taken at once, down the column, as long
+    // as each is closed on both sides; only the column's last cell waits to
+    // have its next row examined (every other cell of it has its neighbours
+    // taken or closed).
+    auto take = [&](int y, int k, uint64_t seeds, int dir) __attribute__((always_inline)) {
+        uint64_t* col = open + static_cast<size_t>(k) * h;
+        const uint64_t o = col[y];
+        const uint64_t got = runsThrough(o, seeds);
+        col[y] = o & ~got;
+        count += __builtin_popcountll(got);
         firstRow = std::min(firstRow, y);
         lastRow = std::max(lastRow, y);
-        if (xl == xr && dir != 0 && b != 0 && b != 63) {
-            uint64_t* col = open + static_cast<size_t>(k) * h;
-            const uint64_t bit = 1ull << b, around = bit | bit << 1 | bit >> 1;
-            const int y0 = y;
+        if (dir != 0 && !(got & (got - 1)) && !(got & (1ull | 1ull << 63))) {
+            const uint64_t around = got | got << 1 | got >> 1;
+            const int from = y;
             for (int ny = y + dir; ny >= 0 && ny < h; ny += dir) {
                 learn(ny, k);
-                if ((col[ny] & around) != bit) break;
-                col[ny] &= ~bit;
+                if ((col[ny] & around) != got) break;
+                col[ny] &= ~got;
                 y = ny;
             }
-            count += std::abs(y - y0);
+            count += std::abs(y - from);
             firstRow = std::min(firstRow, y);
             lastRow = std::max(lastRow, y);
+            wait(y, k);
+            return;
         }
-        if (next != kNone) *top++ = next;
-        next = static_cast<uint64_t>(xl) | static_cast<uint64_t>(xr) << 16 | static_cast<uint64_t>(y) << 32;
-        return xr;
-    };
-    // Takes every run with an open cell in x0..x1 of row y.
-    auto scan = [&](int y, int x0, int x1, int dir) __attribute__((always_inline)) {
-        if (y < 0 || y >= h) return;
-        const uint64_t* o = open + y;
-        for (int x = x0; x <= x1;) {
-            const int k = x >> 6;
-            learn(y, k);
-            uint64_t c = o[static_cast<size_t>(k) * h] & bitsFromTo(x & 63, std::min(63, x1 - k * 64));
-            if (c)
-                x = take(k * 64 + ctz(c), y, dir) + 2;  // the cell past a run is closed
-            else
-                x = k * 64 + 64;
+        wait(y, k);
+        if (got >> 63) {
+            for (int kk = k + 1; kk < words; ++kk) {
+                learn(y, kk);
+                uint64_t& v = open[static_cast<size_t>(kk) * h + y];
+                if (!(v & 1)) break;
+                const int len = ~v ? ctz(~v) : 64;
+                v &= ~(len == 64 ? ~0ull : (1ull << len) - 1);
+                count += len;
+                wait(y, kk);
+                if (len < 64) break;
+            }
+        }
+        if (got & 1) {
+            for (int kk = k - 1; kk >= 0; --kk) {
+                learn(y, kk);
+                uint64_t& v = open[static_cast<size_t>(kk) * h + y];
+                if (!(v >> 63)) break;
+                const int len = ~v ? clz(~v) : 64;
+                v &= ~(len == 64 ? ~0ull : ~0ull << (64 - len));
+                count += len;
+                wait(y, kk);
+                if (len < 64) break;
+            }
         }
     };
 
     learn(y0, x0 >> 6);
-    take(x0, y0, 0);
-    while (next != kNone) {
-        const Run r = next;
-        next = kNone;
-        const int xl = static_cast<int>(r & 0xffff), xr = static_cast<int>(r >> 16 & 0xffff), y = static_cast<int>(r >> 32);
-        scan(y - 1, xl, xr, -1);
-        scan(y + 1, xl, xr, 1);
-        if (next == kNone && top != base) next = *--top;
+    take(y0, x0 >> 6, 1ull << (x0 & 63), 0);
+    while (top != base) {
+        const Word item = *--top;
+        const int y = static_cast<int>(item >> 5), k = static_cast<int>(item & 31);
+        pending[y] &= ~(1u << k);
+        const size_t at = static_cast<size_t>(k) * h + y;
+        // Every reached cell of the word, not only the newest: the others'
+        // neighbours are taken or closed, so looking again costs nothing.
+        const uint64_t reached = match[at] ^ open[at];
+        if (y > 0) {
+            learn(y - 1, k);
+            if (uint64_t s = open[at - 1] & reached) take(y - 1, k, s, -1);
+        }
+        if (y + 1 < h) {
+            learn(y + 1, k);
+            if (uint64_t s = open[at + 1] & reached) take(y + 1, k, s, 1);
+        }
     }
     rows = RowSpan{firstRow, lastRow};
     return count;

@@ -59,6 +59,11 @@ private:
     // bytes a row instead of the cells' and the texture's cache lines; the
     // paint pass then writes the area row by row.
     //
+    // The search takes whole runs of a word at once (bit arithmetic finds
+    // every run of open cells that touches a reached cell of the row above
+    // or below), and what waits on its stack is a word of a row, not a run:
+    // many short runs of a detailed picture cost one step.
+    //
     // The masks are stored word column by word column (word k of row y at
     // k * height + y), so that a walk down a column of the picture reads
     // consecutive words as a walk along a row does.
@@ -69,10 +74,9 @@ private:
     // those of them the search has not reached yet. Since no cell is painted
     // before the search ends, paint of the start cell's own colour (the
     // eraser's white on a white area) needs no extra care.
-    // A run waiting on the stack: its left and right ends and its row, in
-    // one word, so that taking it back right after it was put there reads
-    // the value just stored in one piece.
-    using Run = uint64_t;
+    //
+    // A word of the masks waiting on the stack: row * 32 + word.
+    using Word = uint32_t;
     void learnWord(int y, int k, uint32_t seed);
     long search(int x, int y, uint32_t seed, RowSpan& rows);
     void paint(const RowSpan& rows, uint32_t paint, uint32_t texPaint, uint32_t* tex);
@@ -84,7 +88,8 @@ private:
     // Bit k of row y's entry: word k of the row's masks is worked out. Only
     // the rows a fill touched are cleared after it.
     std::vector<uint32_t> _known;
-    // Runs still to be examined; w * h + 1 records, allocated with the canvas
-    // and left uninitialised (only the part a fill uses is ever touched).
-    std::unique_ptr<Run[]> _stack;
+    // Bit k of row y's entry: word k of row y is on the stack. A word is on
+    // it at most once, so the stack never holds more than all the words.
+    std::vector<uint32_t> _pending;
+    std::unique_ptr<Word[]> _stack;
 };
