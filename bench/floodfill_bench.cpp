@@ -1,6 +1,7 @@
 // The paint fill and the reveal stroke against OpenCV doing the same work:
 // cv::floodFill (4-connected, zero tolerance, CV_8UC3) and a masked copy per
-// brush stamp. Prints the ratio ours / OpenCV for every case.
+// brush stamp. Prints the ratio ours / OpenCV for every case. Our stroke
+// puts down each move's stamps in one call, as the reveal sprite does.
 #include <benchmark/benchmark.h>
 
 #include "BenchReport.h"
