@@ -109,8 +109,10 @@ bool PhotoView::onTouchesBegan(Touch* touch, Event*) {
     if (Node* f = frame()) {
         Node* done = doneButton();
         const Vec2 p = KitTouchInNode(touch, f);
-        // The done button ignores taps while it still pulses.
-        if (done && done->getBoundingBox().containsPoint(p) && done->getNumberOfRunningActions() == 0)
+        // A frame at scale 0 is never hit; the done button ignores taps
+        // while it still pulses.
+        if (done && f->getScaleX() != 0 && f->getScaleY() != 0 && done->getBoundingBox().containsPoint(p) &&
+            done->getNumberOfRunningActions() == 0)
             CloseFrame(true);
         return false;
     }
