@@ -1,5 +1,6 @@
 #include "Script.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -105,6 +106,7 @@ bool parseScript(const std::string& source, const std::string& name, std::vector
     };
     while (std::getline(in, raw)) {
         ++lineNo;
+        if (raw.find('\0') != std::string::npos) return fail("a NUL byte in the line");
         std::string line = trim(stripComment(raw));
         if (line.empty()) continue;
         std::string rest;
@@ -131,6 +133,7 @@ bool parseScript(const std::string& source, const std::string& name, std::vector
             case Kind::Frames:
                 if (args.size() != 1 || !toInt(args[0], c.count)) return fail(usage + " N");
                 if (c.count < 0) return fail("frames: negative count");
+                if (c.count > kMaxSeconds * kFramesPerSecond) return fail("frames: longer than a day");
                 break;
             case Kind::Tap:
             case Kind::Down:
@@ -151,15 +154,16 @@ bool parseScript(const std::string& source, const std::string& name, std::vector
                 break;
             }
             case Kind::Drag: {
-                if (args.size() != 5) return fail(usage + " X1 Y1 X2 Y2 SECONDS");
-                for (int i = 0; i < 4; ++i) {
+                // Two or more points, then the duration.
+                if (args.size() < 5 || args.size() % 2 == 0) return fail(usage + " X1 Y1 X2 Y2 [X Y ...] SECONDS");
+                for (size_t i = 0; i + 1 < args.size(); ++i) {
                     double v;
                     if (!toNumber(args[i], v)) return fail("drag: '" + args[i] + "' is not a number");
                     c.xy.push_back(v);
                 }
                 double s;
-                if (!toNumber(args[4], s) || s < 0 || s > kMaxSeconds)
-                    return fail("drag: bad duration '" + args[4] + "'");
+                if (!toNumber(args.back(), s) || s < 0 || s > kMaxSeconds)
+                    return fail("drag: bad duration '" + args.back() + "'");
                 c.count = framesForSeconds(s);
                 break;
             }
@@ -189,6 +193,31 @@ bool parseScript(const std::string& source, const std::string& name, std::vector
         out.push_back(std::move(c));
     }
     return true;
+}
+
+std::pair<double, double> dragPoint(const ScriptCommand& c, int i) {
+    const std::vector<double>& p = c.xy;
+    const size_t last = p.size() / 2 - 1;
+    if (c.count <= 0 || i >= c.count) return {p[2 * last], p[2 * last + 1]};
+    const double t = static_cast<double>(i) / c.count;
+    if (last == 1) return {p[0] + (p[2] - p[0]) * t, p[1] + (p[3] - p[1]) * t};
+    // Along the path at an even speed: the share t of its whole length.
+    std::vector<double> lengths;
+    double total = 0;
+    for (size_t k = 0; k < last; ++k) {
+        lengths.push_back(std::hypot(p[2 * k + 2] - p[2 * k], p[2 * k + 3] - p[2 * k + 1]));
+        total += lengths.back();
+    }
+    if (total <= 0) return {p[0], p[1]};
+    double d = t * total;
+    for (size_t k = 0; k < last; ++k) {
+        if (d <= lengths[k] || k + 1 == last) {
+            const double u = lengths[k] > 0 ? std::min(1.0, d / lengths[k]) : 1.0;
+            return {p[2 * k] + (p[2 * k + 2] - p[2 * k]) * u, p[2 * k + 1] + (p[2 * k + 3] - p[2 * k + 1]) * u};
+        }
+        d -= lengths[k];
+    }
+    return {p[2 * last], p[2 * last + 1]};
 }
 
 }  // namespace sim

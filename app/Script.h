@@ -8,7 +8,10 @@
 //   down X Y [ID]        touch down (ID default 0)
 //   move X Y [ID]        touch move
 //   up X Y [ID]          touch up
-//   drag X1 Y1 X2 Y2 S   down, a move every frame along the line for S seconds, up
+//   drag X1 Y1 X2 Y2 [X Y ...] S
+//                        down at the first point, a move every frame along the
+//                        path through the points (at an even speed) for S
+//                        seconds, up at the last point
 //   back                 back key pressed and released
 //   background           the app goes to the background
 //   foreground           the app comes back
@@ -22,6 +25,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace sim {
@@ -32,7 +36,7 @@ struct ScriptCommand {
     enum class Kind { Wait, Frames, Tap, Down, Move, Up, Drag, Back, Background, Foreground, Mount, Host, Level, Shot, Tree };
     Kind kind = Kind::Frames;
     int line = 0;             // 1-based line in the script
-    std::vector<double> xy;   // coordinates: 2 (tap/down/move/up) or 4 (drag)
+    std::vector<double> xy;   // coordinates: 2 (tap/down/move/up) or 4 and more (drag)
     int count = 0;            // frames (wait, frames, drag), touch id (down/move/up), level (level)
     std::string text;         // DIR, METHOD, FILE
     std::string arg;          // ARG of host
@@ -48,5 +52,9 @@ int framesForSeconds(double seconds);
 // as "<name>:<line>: <what is wrong>".
 bool parseScript(const std::string& source, const std::string& name, std::vector<ScriptCommand>& out,
                  std::string& error);
+
+// Where the move of frame `i` (1 to count) of a drag is: the share i / count
+// of the way along its path; the last point from `count` on.
+std::pair<double, double> dragPoint(const ScriptCommand& c, int i);
 
 }  // namespace sim

@@ -66,8 +66,9 @@ LoadedSkeleton SkeletonDataCache::load(const std::string& json, const std::strin
     std::string error;
     LoadedSkeleton fresh = SkeletonAnimation::loadFromFiles(json, atlas, scale, &error);
     if (!fresh.data) {
-        // "Error reading atlas file.", the reader's text, or the generic one.
-        logAssert(error.empty() ? "Error reading skeleton data file." : error.c_str());
+        // "Error reading atlas file.", the reader's text, or the generic one,
+        // with the files it concerns.
+        logAssert(SkeletonAnimation::loadErrorText(error, json, atlas).c_str());
         return LoadedSkeleton();
     }
 

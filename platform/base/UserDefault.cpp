@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "FileUtils.h"
@@ -206,14 +208,46 @@ void UserDefault::loadLocked() {
     _values.clear();
     std::string path = getFilePath();
     removeStaleTemporaries(path);
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return;  // no store yet
+    // Opened without blocking and checked before reading: a FIFO in the
+    // store's place would block the launch, a link to a device would be
+    // read without end. Such a store, one past kMaxStoreBytes and one that
+    // cannot be read are damaged: logged, and the game starts empty.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno != ENOENT) log("UserDefault: cannot read %s (%s), starting empty", path.c_str(), std::strerror(errno));
+        return;  // ENOENT: no store yet
+    }
+    struct stat st;
+    const char* damage = nullptr;
+    if (::fstat(fd, &st) != 0) damage = "cannot be examined";
+    else if (!S_ISREG(st.st_mode)) damage = "is not a regular file";
+    else if (st.st_size > kMaxStoreBytes) damage = "is too large";
+    if (damage) {
+        ::close(fd);
+        log("UserDefault: %s %s, starting empty", path.c_str(), damage);
+        return;
+    }
     std::string text;
     char buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
-    bool readError = std::ferror(f) != 0;
-    std::fclose(f);
+    bool readError = false;
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) readError = true;
+        if (n <= 0) break;
+        text.append(buf, static_cast<size_t>(n));
+        if (text.size() > static_cast<size_t>(kMaxStoreBytes)) {  // grew while being read
+            readError = true;
+            break;
+        }
+    }
+    const int readErrno = errno;
+    ::close(fd);
+    if (readError && text.size() <= static_cast<size_t>(kMaxStoreBytes)) {
+        _values.clear();
+        log("UserDefault: cannot read %s (%s), starting empty", path.c_str(), std::strerror(readErrno));
+        return;
+    }
     if (readError || !parse(text, _values)) {
         _values.clear();
         log("UserDefault: %s is not a valid store, starting empty", path.c_str());

@@ -25,6 +25,8 @@ public:
     static void setFilePath(const std::string& dir);
     static std::string getFilePath();  // full path of the store file
     static constexpr const char* kFileName = "UserDefault.xml";
+    // A store larger than this is damaged (the game keeps a few dozen keys).
+    static constexpr long long kMaxStoreBytes = 4 * 1024 * 1024;
 
     bool getBoolForKey(const char* key);
     bool getBoolForKey(const char* key, bool defaultValue);

@@ -150,17 +150,19 @@ void DesktopWindow::handle(const SDL_Event& e, GLView* view, Application* app, b
             // Finger positions are fractions of the window.
             float x = e.tfinger.x * float(_width), y = e.tfinger.y * float(_height);
             int64_t key = int64_t(e.tfinger.touchId) * 1000003 + int64_t(e.tfinger.fingerId);
+            // A scripted finger keeps the script's touch id, as headless.
+            bool scripted = e.tfinger.touchId == kScriptTouch;
             if (e.type == SDL_FINGERDOWN) {
-                int id = fingerId(key, true);
+                int id = scripted ? int(e.tfinger.fingerId) : fingerId(key, true);
                 traceTouch(view, "down", id, x, y);
                 view->queueTouchBegin(id, x, y);
             } else if (e.type == SDL_FINGERMOTION) {
-                int id = fingerId(key, false);
+                int id = scripted ? int(e.tfinger.fingerId) : fingerId(key, false);
                 if (id <= 0) break;
                 traceTouch(view, "move", id, x, y);
                 view->queueTouchMove(id, x, y);
             } else {
-                int id = fingerId(key, false);
+                int id = scripted ? int(e.tfinger.fingerId) : fingerId(key, false);
                 _fingers.erase(key);
                 if (id <= 0) break;
                 traceTouch(view, "up", id, x, y);

@@ -45,7 +45,7 @@ public:
 
     // Scripted input: pushes the events a user would cause, so they take the
     // same way as real ones. Window pixels, origin top left; finger 0 is the
-    // mouse.
+    // mouse, other fingers keep their number as touch id.
     void injectTouch(int kind, int finger, float x, float y);  // kind: 0 down, 1 move, 2 up
     void injectKey(bool pressed, bool androidBack);
     void injectFocus(bool gained);

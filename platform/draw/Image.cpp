@@ -25,6 +25,8 @@ struct ReadState {
     const unsigned char* data;
     size_t len;
     size_t pos;
+    char reason[352];   // why decoding stopped (libpng's message or ours)
+    char warning[160];  // libpng's first warning: the detail of some errors
 };
 
 void readCallback(png_structp png, png_bytep out, png_size_t count) {
@@ -38,15 +40,48 @@ void readCallback(png_structp png, png_bytep out, png_size_t count) {
 }
 
 void errorCallback(png_structp png, png_const_charp msg) {
-    (void)msg;
+    if (auto* st = static_cast<ReadState*>(png_get_error_ptr(png))) {
+        if (st->warning[0]) std::snprintf(st->reason, sizeof st->reason, "%s: %s", msg ? msg : "error", st->warning);
+        else std::snprintf(st->reason, sizeof st->reason, "%s", msg ? msg : "error");
+    }
     png_longjmp(png, 1);
 }
-void warningCallback(png_structp, png_const_charp) {}
+void warningCallback(png_structp png, png_const_charp msg) {
+    auto* st = static_cast<ReadState*>(png_get_error_ptr(png));
+    if (st && !st->warning[0]) std::snprintf(st->warning, sizeof st->warning, "%s", msg ? msg : "");
+}
 
-// Decodes PNG bytes into malloc'ed RGBA8 rows, row 0 at the top.
-unsigned char* decodePng(const unsigned char* data, size_t len, int* w, int* h) {
-    if (!data || len < 8 || png_sig_cmp(data, 0, 8) != 0) return nullptr;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, errorCallback, warningCallback);
+// Decodes PNG bytes into malloc'ed RGBA8 rows, row 0 at the top. A picture
+// is refused when a side exceeds kMaxImageSide or the whole exceeds
+// kMaxImagePixels: a small file can declare a huge picture, and its decoded
+// size, not the file's, is what memory must hold. On failure `reason` says
+// why.
+unsigned char* decodePng(const unsigned char* data, size_t len, int* w, int* h, std::string* reason) {
+    if (!data || len < 8 || png_sig_cmp(data, 0, 8) != 0) {
+        if (reason) *reason = "not a PNG file";
+        return nullptr;
+    }
+    // The first chunk of every PNG is its header: refuse a huge picture
+    // before libpng allocates anything for it.
+    if (len >= 24 && std::memcmp(data + 12, "IHDR", 4) == 0) {
+        auto be32 = [&](size_t at) {
+            return (uint32_t{data[at]} << 24) | (uint32_t{data[at + 1]} << 16) | (uint32_t{data[at + 2]} << 8) |
+                   uint32_t{data[at + 3]};
+        };
+        const uint32_t hw = be32(16), hh = be32(20);
+        if (hw <= Image::kMaxImageSide && hh <= Image::kMaxImageSide &&
+            static_cast<uint64_t>(hw) * hh > Image::kMaxImagePixels) {
+            if (reason) {
+                char msg[160];
+                std::snprintf(msg, sizeof msg, "%u x %u pixels, more than %llu in all", hw, hh,
+                              static_cast<unsigned long long>(Image::kMaxImagePixels));
+                *reason = msg;
+            }
+            return nullptr;
+        }
+    }
+    ReadState st{data, len, 0, {0}, {0}};
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &st, errorCallback, warningCallback);
     if (!png) return nullptr;
     png_infop info = png_create_info_struct(png);
     if (!info) {
@@ -56,18 +91,19 @@ unsigned char* decodePng(const unsigned char* data, size_t len, int* w, int* h) 
     // Everything that setjmp may return through must not live in registers.
     unsigned char* volatile pixels = nullptr;
     png_bytep* volatile rows = nullptr;
-    ReadState st{data, len, 0};
     if (setjmp(png_jmpbuf(png))) {
         std::free(pixels);
         std::free(rows);
         png_destroy_read_struct(&png, &info, nullptr);
+        if (reason) *reason = st.reason[0] ? st.reason : "error";
         return nullptr;
     }
     png_set_read_fn(png, &st, readCallback);
-    png_set_user_limits(png, 16384, 16384);
+    png_set_user_limits(png, Image::kMaxImageSide, Image::kMaxImageSide);
     png_read_info(png, info);
     png_uint_32 width = png_get_image_width(png, info);
     png_uint_32 height = png_get_image_height(png, info);
+    if (static_cast<uint64_t>(width) * height > Image::kMaxImagePixels) png_error(png, "more pixels than allowed");
     int depth = png_get_bit_depth(png, info);
     int type = png_get_color_type(png, info);
     if (width == 0 || height == 0) png_error(png, "empty");
@@ -143,8 +179,9 @@ bool Image::initWithImageFile(const std::string& name) {
         return false;
     }
     std::vector<uint8_t> bytes = readWhole(full);
-    if (!initWithImageData(bytes.data(), bytes.size())) {
-        log("Image: cannot decode %s", name.c_str());
+    std::string reason;
+    if (!decode(bytes.data(), bytes.size(), &reason)) {
+        log("Image: cannot decode %s (%s)", name.c_str(), reason.c_str());
         return false;
     }
     _filePath = full;
@@ -152,8 +189,17 @@ bool Image::initWithImageFile(const std::string& name) {
 }
 
 bool Image::initWithImageData(const unsigned char* data, size_t len) {
+    std::string reason;
+    if (decode(data, len, &reason)) return true;
+    // Embedded pictures (particle textures) have no file name; a picture too
+    // large to hold is still worth a line.
+    if (reason.find("pixels") != std::string::npos) log("Image: picture refused (%s)", reason.c_str());
+    return false;
+}
+
+bool Image::decode(const unsigned char* data, size_t len, std::string* reason) {
     int w = 0, h = 0;
-    unsigned char* px = decodePng(data, len, &w, &h);
+    unsigned char* px = decodePng(data, len, &w, &h, reason);
     if (!px) return false;
     reset();
     _data = px;

@@ -17,8 +17,14 @@ public:
     Image();
     ~Image() override;
 
+    // The largest picture decoded: a side of at most 16384 pixels and at
+    // most 4096 x 4096 pixels in all (64 MiB decoded). A larger one is
+    // refused with a log line, whatever the size of its file.
+    static constexpr unsigned kMaxImageSide = 16384;
+    static constexpr unsigned long long kMaxImagePixels = 4096ull * 4096ull;
+
     // Loads a PNG found through the file utilities. False (and a log line)
-    // for a missing or malformed file.
+    // for a missing, malformed or too large file.
     bool initWithImageFile(const std::string& name);
     // Decodes PNG bytes.
     bool initWithImageData(const unsigned char* data, size_t len);
@@ -48,6 +54,7 @@ public:
 
 private:
     void reset();
+    bool decode(const unsigned char* data, size_t len, std::string* reason);
     unsigned char* _data = nullptr;
     size_t _dataLen = 0;
     int _width = 0, _height = 0;

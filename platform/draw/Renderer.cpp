@@ -329,11 +329,15 @@ void spanLoop(Target& t, const uint32_t* region, int stride, int rw, int rh, con
     T.apply(w, 0, &px[1], &py[1]);
     T.apply(w, h, &px[2], &py[2]);
     T.apply(0, h, &px[3], &py[3]);
-    // 16.16 positions: pixels inside the quad map inside the region (give or
-    // take a texel), so 32 bits hold them for any texture size we make.
-    const int32_t one = 1 << 16;
-    const int32_t du = static_cast<int32_t>(std::lround(M.a * one)), dv = static_cast<int32_t>(std::lround(M.b * one));
-    const int32_t maxU = (rw - 1) * one, maxV = (rh - 1) * one;
+    // 48.16 positions: a picture rectangle far larger than its quad (a
+    // damaged atlas can declare one) steps many texels a pixel, so positions
+    // run in 64 bits and each step is bounded; every sample is clamped to the
+    // region before it is read.
+    const int64_t one = 1 << 16;
+    const double maxStep = 1e7;  // texels a pixel: 2^16 times this over any row stays far inside 63 bits
+    const int64_t du = std::llround(std::clamp(M.a, -maxStep, maxStep) * one);
+    const int64_t dv = std::llround(std::clamp(M.b, -maxStep, maxStep) * one);
+    const int64_t maxU = (rw - 1) * one, maxV = (rh - 1) * one;
     const __m128i zero = _mm_setzero_si128(), w256 = _mm_set1_epi16(256), c255 = _mm_set1_epi16(255);
     const __m128i vcv = _mm_set_epi16(0, 0, 0, 0, static_cast<short>(vc[3]), static_cast<short>(vc[2]),
                                       static_cast<short>(vc[1]), static_cast<short>(vc[0]));
@@ -350,18 +354,18 @@ void spanLoop(Target& t, const uint32_t* region, int stride, int rw, int rh, con
         double u0, v0;
         M.apply(i0 + 0.5, y + 0.5, &u0, &v0);
         // Sample positions relative to texel centres, in 16.16.
-        int32_t u = static_cast<int32_t>(std::lround(std::clamp((u0 - 0.5) * one, -4.0 * one, (rw + 4.0) * one)));
-        int32_t v = static_cast<int32_t>(std::lround(std::clamp((v0 - 0.5) * one, -4.0 * one, (rh + 4.0) * one)));
+        int64_t u = std::llround(std::clamp((u0 - 0.5) * one, -4.0 * one, (rw + 4.0) * one));
+        int64_t v = std::llround(std::clamp((v0 - 0.5) * one, -4.0 * one, (rh + 4.0) * one));
         uint32_t* row = t.pixels + static_cast<size_t>(y) * t.w;
         for (int x = i0; x < i1; ++x, u += du, v += dv) {
             __m128i src;
             if constexpr (nearest) {
-                int32_t cu = std::clamp<int32_t>(u + one / 2, 0, maxU + one - 1);
-                int32_t cv = std::clamp<int32_t>(v + one / 2, 0, maxV + one - 1);
+                int64_t cu = std::clamp<int64_t>(u + one / 2, 0, maxU + one - 1);
+                int64_t cv = std::clamp<int64_t>(v + one / 2, 0, maxV + one - 1);
                 uint32_t texel = region[static_cast<size_t>(cv >> 16) * stride + (cu >> 16)];
                 src = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(texel)), zero);
             } else {
-                int32_t cu = std::clamp<int32_t>(u, 0, maxU), cv = std::clamp<int32_t>(v, 0, maxV);
+                int64_t cu = std::clamp<int64_t>(u, 0, maxU), cv = std::clamp<int64_t>(v, 0, maxV);
                 int xa = static_cast<int>(cu >> 16), ya = static_cast<int>(cv >> 16);
                 int xb = std::min(xa + 1, rw - 1), yb = std::min(ya + 1, rh - 1);
                 short wx = static_cast<short>((cu >> 8) & 0xff), wy = static_cast<short>((cv >> 8) & 0xff);

@@ -97,15 +97,22 @@ Atlas* Atlas::createFromFile(const std::string& file, std::string* error) {
         if (error) *error = kReadError;
         return nullptr;
     }
-    return createFromString(text, files::directoryOf(file), error, true);
+    return createNamed(text, files::directoryOf(file), error, true, file);
 }
 
 Atlas* Atlas::createFromString(const std::string& text, const std::string& dir, std::string* error,
                                bool loadTextures) {
+    return createNamed(text, dir, error, loadTextures, std::string());
+}
+
+Atlas* Atlas::createNamed(const std::string& text, const std::string& dir, std::string* error, bool loadTextures,
+                          const std::string& file) {
     auto* atlas = new Atlas();
+    atlas->_file = file;
     std::string detail;
     if (!atlas->parse(text, dir, loadTextures, &detail)) {
-        log("Error reading atlas file: %s", detail.c_str());
+        if (file.empty()) log("Error reading atlas file: %s", detail.c_str());
+        else log("Error reading atlas file: %s: %s", file.c_str(), detail.c_str());
         if (error) *error = kReadError;
         delete atlas;
         return nullptr;
@@ -237,9 +244,30 @@ bool Atlas::parse(const std::string& text, const std::string& dir, bool loadText
             *detail = "negative region size: " + r->name;
             return false;
         }
+        boundToPage(*r);
         finishRegion(*r);
     }
     return true;
+}
+
+// A region must lie on its page: a damaged atlas can declare one far larger
+// (the drawing code would then step through texels it does not have). The
+// covered rectangle is cut to the page and the cut is logged.
+void Atlas::boundToPage(AtlasRegion& r) const {
+    const AtlasPage* p = r.page;
+    if (!p || p->width <= 0 || p->height <= 0) return;
+    const bool turned = r.rotate();
+    int coverW = turned ? r.height : r.width, coverH = turned ? r.width : r.height;
+    int x = std::clamp(r.x, 0, p->width), y = std::clamp(r.y, 0, p->height);
+    int w = std::min(coverW, p->width - x), h = std::min(coverH, p->height - y);
+    if (x == r.x && y == r.y && w == coverW && h == coverH) return;
+    log("Atlas region %s (%d, %d, %d x %d) lies outside its page %s (%d x %d) in %s; cut to the page.",
+        r.name.c_str(), r.x, r.y, coverW, coverH, p->name.c_str(), p->width, p->height,
+        _file.empty() ? "atlas text" : _file.c_str());
+    r.x = x;
+    r.y = y;
+    r.width = turned ? h : w;
+    r.height = turned ? w : h;
 }
 
 const AtlasRegion* Atlas::findRegion(const std::string& name) const {

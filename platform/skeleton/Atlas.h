@@ -82,11 +82,20 @@ public:
     const std::vector<std::unique_ptr<AtlasPage>>& getPages() const { return _pages; }
     const std::vector<std::unique_ptr<AtlasRegion>>& getRegions() const { return _regions; }
 
+    // The file it was read from (empty for atlas text): named in the log
+    // lines of skeletons that use it.
+    const std::string& getFile() const { return _file; }
+
     static constexpr const char* kReadError = "Error reading atlas file.";
 
 private:
     Atlas() = default;
+    static Atlas* createNamed(const std::string& text, const std::string& dir, std::string* error, bool loadTextures,
+                              const std::string& file);
     bool parse(const std::string& text, const std::string& dir, bool loadTextures, std::string* detail);
+    void boundToPage(AtlasRegion& r) const;
+
+    std::string _file;
 
     std::vector<std::unique_ptr<AtlasPage>> _pages;
     std::vector<std::unique_ptr<AtlasRegion>> _regions;

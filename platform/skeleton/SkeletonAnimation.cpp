@@ -19,7 +19,7 @@ SkeletonAnimation::FileLoader& fileLoader() {
 LoadedSkeleton defaultLoader(const std::string& json, const std::string& atlas, float scale) {
     std::string error;
     LoadedSkeleton loaded = SkeletonAnimation::loadFromFiles(json, atlas, scale, &error);
-    if (!loaded.data) logAssert(error.c_str());
+    if (!loaded.data) logAssert(SkeletonAnimation::loadErrorText(error, json, atlas).c_str());
     return loaded;
 }
 
@@ -56,6 +56,12 @@ LoadedSkeleton SkeletonAnimation::loadFromFiles(const std::string& json, const s
     }
     if (error) error->clear();
     return {data, atlas, true};
+}
+
+std::string SkeletonAnimation::loadErrorText(const std::string& error, const std::string& json,
+                                             const std::string& atlas) {
+    return (error.empty() ? std::string(SkeletonJson::kReadError) : error) + " (skeleton: " + json +
+           ", atlas: " + atlas + ")";
 }
 
 SkeletonAnimation* SkeletonAnimation::createWithJsonFile(const std::string& json, const std::string& atlas,

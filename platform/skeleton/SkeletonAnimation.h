@@ -51,6 +51,9 @@ public:
     // `error`; nothing is leaked.
     static LoadedSkeleton loadFromFiles(const std::string& json, const std::string& atlas, float scale,
                                         std::string* error = nullptr);
+    // The assertion text of a failed load: the error with the two files it
+    // concerns, so that a scene with several skeletons says which is broken.
+    static std::string loadErrorText(const std::string& error, const std::string& json, const std::string& atlas);
 
     ~SkeletonAnimation() override;
 

@@ -172,7 +172,8 @@ float maxKeyTime(const dom::element& e, int depth) {
 
 class Reader {
 public:
-    Reader(const Atlas* atlas, float scale, std::string* error) : _atlas(atlas), _scale(scale), _error(error) {}
+    Reader(const Atlas* atlas, float scale, std::string* error, const std::string& file)
+        : _atlas(atlas), _scale(scale), _error(error), _file(file) {}
 
     SkeletonData* read(const char* json, size_t length);
 
@@ -181,8 +182,12 @@ private:
         if (_error->empty()) *_error = msg;
         return false;
     }
+    // Each message once per file, prefixed with the file it concerns (a scene
+    // holds several skeletons, and the log must say which one is broken).
     void logOnce(const std::string& msg) {
-        if (_logged.insert(msg).second) log("%s", msg.c_str());
+        if (!_logged.insert(msg).second) return;
+        if (_file.empty()) log("%s", msg.c_str());
+        else log("%s: %s", _file.c_str(), msg.c_str());
     }
     bool readBones(const dom::object& root);
     bool readSlots(const dom::object& root);
@@ -197,6 +202,7 @@ private:
     const Atlas* _atlas;
     float _scale;
     std::string* _error;
+    std::string _file;
     std::unique_ptr<SkeletonData> _data;
     std::set<std::string> _logged;
 };
@@ -365,7 +371,9 @@ std::unique_ptr<Attachment> Reader::readAttachment(const std::string& key, const
     ra->color = getColor(map, "color", Color4F(1, 1, 1, 1));
     if (_atlas) {
         ra->region = _atlas->findRegion(ra->path);
-        if (!ra->region) logOnce("Region not found in atlas: " + ra->path + " (region attachment: " + name + ")");
+        if (!ra->region)
+            logOnce("Region not found in atlas: " + ra->path + " (region attachment: " + name +
+                    (_atlas->getFile().empty() ? std::string() : ", atlas: " + _atlas->getFile()) + ")");
     }
     ra->updateOffset();
     return ra;
@@ -543,7 +551,7 @@ SkeletonData* SkeletonJson::readSkeletonData(const char* json, size_t length) {
         json += 3;
         length -= 3;
     }
-    Reader reader(_atlas, _scale, &_error);
+    Reader reader(_atlas, _scale, &_error, _file);
     SkeletonData* data = reader.read(json, length);
     if (!data && _error.empty()) _error = kReadError;
     return data;
@@ -556,7 +564,10 @@ SkeletonData* SkeletonJson::readSkeletonDataFile(const std::string& file) {
         _error = kReadError;
         return nullptr;
     }
-    return readSkeletonData(text.data(), text.size());
+    _file = file;
+    SkeletonData* data = readSkeletonData(text.data(), text.size());
+    _file.clear();
+    return data;
 }
 
 }  // namespace spine

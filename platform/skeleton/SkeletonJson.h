@@ -52,6 +52,7 @@ private:
     const Atlas* _atlas;
     float _scale = 1;
     std::string _error;
+    std::string _file;  // the file being read, named in log lines
 };
 
 }  // namespace spine

@@ -6,6 +6,7 @@ find_program(MW_XVFB_RUN xvfb-run)
 if(MW_XVFB_RUN)
   add_executable(desktop_window_test ${CMAKE_CURRENT_LIST_DIR}/window_test.cpp)
   target_link_libraries(desktop_window_test PRIVATE plat_desktop GTest::gtest GTest::gtest_main)
+  target_include_directories(desktop_window_test PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../support)
   add_test(NAME desktop_window_test
            COMMAND ${MW_XVFB_RUN} -a -s "-screen 0 1280x1024x24 -nolisten tcp" $<TARGET_FILE:desktop_window_test>)
   set(MW_WINDOW_ENV "${MW_TEST_ENV}")

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <sys/wait.h>
+#include <algorithm>
 
 #include "Application.h"
 #include "DesktopWindow.h"
@@ -23,6 +25,7 @@
 #include "Renderer.h"
 #include "Scene.h"
 #include "Touch.h"
+#include "TraceText.h"
 
 using namespace plat;
 namespace fs = std::filesystem;
@@ -160,10 +163,10 @@ TEST_F(Window, MouseFingersKeysAndFocusReachTheGame) {
         "began 0 view 100,50 design 200,668",
         "moved 0 view 110,60 design 220,648",
         "ended 0 view 110,60 design 220,648",
-        "began 1 view 200,100 design 400,568",
-        "began 2 view 300,100 design 600,568",
-        "ended 1 view 200,100 design 400,568",
-        "ended 2 view 300,100 design 600,568",
+        "began 3 view 200,100 design 400,568",  // scripted fingers keep their ids
+        "began 4 view 300,100 design 600,568",
+        "ended 3 view 200,100 design 400,568",
+        "ended 4 view 300,100 design 600,568",
         "key 6",
         "key 6",
     };
@@ -230,5 +233,87 @@ TEST(DesktopProgram, OpensTheGameInAWindowAndShowsIt) {
     size_t level = trace.find("\"ev\":\"scene\",\"name\":\"LevelScreen\"");
     EXPECT_NE(level, std::string::npos) << "the tap on Play did not reach the game";
     EXPECT_NE(trace.find("\"ev\":\"input\",\"kind\":\"down\",\"x\":653,\"y\":325"), std::string::npos);
+    fs::remove_all(dir);
+}
+
+namespace {
+
+// Runs the program with `args` in `dir`; the exit code, output in out_<tag>.txt.
+int runProgram(const fs::path& dir, const std::string& tag, const std::string& args) {
+    std::string cmd = std::string("cd \"") + dir.string() + "\" && \"" + std::getenv("MW_BINARY") + "\" " + args +
+                      " --data data_" + tag + " --trace " + tag + ".jsonl > out_" + tag + ".txt 2>&1";
+    int status = std::system(cmd.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// "f kind id" of every input event and "f play file" of every sound started.
+std::vector<std::string> inputAndSounds(const fs::path& trace) {
+    std::vector<std::string> out;
+    std::istringstream in(tracetext::readAll(trace));
+    for (std::string l; std::getline(in, l);) {
+        tracetext::Line line{l};
+        if (line["ev"] == "input")
+            out.push_back(line["f"] + " " + line["kind"] + " " + line["id"]);
+        else if (line["ev"] == "sound" && line["op"] == "play")
+            out.push_back(line["f"] + " play " + line["file"]);
+    }
+    return out;
+}
+
+}  // namespace
+
+// One script, headless and in the window: the same input in the same frames,
+// and the same sounds started in the same frames after it.
+TEST(DesktopProgram, PlaysAScriptInTheSameFramesAsHeadless) {
+    const char* binary = std::getenv("MW_BINARY");
+    if (!binary || !fs::exists(binary)) GTEST_SKIP() << "no program";
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
+    fs::path dir = fs::temp_directory_path() / ("mw_both_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    // Title screen: Play, a short stroke during the button's pulse, then a
+    // level button, the back key and a drag.
+    std::ofstream(dir / "script.txt") << "wait 1\ntap 653 325\nwait 0.3\ndown 300 300\nmove 320 310\nup 320 310\n"
+                                         "wait 1.5\ntap 200 300\nwait 0.2\nback\nwait 0.3\n"
+                                         "drag 100 100 300 200 0.1\nbackground\nforeground\nframes 2\n";
+    ASSERT_EQ(runProgram(dir, "headless", "--headless --script script.txt"), 0)
+        << tracetext::readAll(dir / "out_headless.txt");
+    ASSERT_EQ(runProgram(dir, "window", "--script script.txt"), 0) << tracetext::readAll(dir / "out_window.txt");
+    auto headless = inputAndSounds(dir / "headless.jsonl");
+    auto window = inputAndSounds(dir / "window.jsonl");
+    EXPECT_GT(std::count_if(headless.begin(), headless.end(), [](auto& s) { return s.find(" play ") != s.npos; }), 2);
+    EXPECT_EQ(window, headless);
+    fs::remove_all(dir);
+}
+
+// Bad script input and bad options get the same answer in both modes.
+TEST(DesktopProgram, RefusesWhatHeadlessRefuses) {
+    const char* binary = std::getenv("MW_BINARY");
+    if (!binary || !fs::exists(binary)) GTEST_SKIP() << "no program";
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
+    fs::path dir = fs::temp_directory_path() / ("mw_refuse_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    struct Case {
+        const char* script;
+        const char* extra;
+        int exit;
+        const char* message;
+    } cases[] = {
+        {"wait 0.1\nhost NoSuchEntryPoint 1\n", "", 1, "s.txt:2: host: no native entry point 'NoSuchEntryPoint'"},
+        {"wait 0.1\nlevel 13\n", "", 1, "s.txt:2: level: there is no level 13"},
+        {"wait 0.1\njump\n", "", 1, "s.txt:2: unknown command 'jump'"},
+        {"wait 0.1\n", "--seed -5", 2, "--seed needs a whole number"},
+        {"wait 0.1\n", "--seed 4294967296", 2, "--seed needs a whole number"},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(dir / "s.txt") << c.script;
+        for (std::string mode : {"--headless ", ""}) {
+            int rc = runProgram(dir, "r", mode + "--script s.txt " + c.extra);
+            std::string out = tracetext::readAll(dir / "out_r.txt");
+            EXPECT_EQ(rc, c.exit) << mode << c.script << c.extra << "\n" << out;
+            EXPECT_NE(out.find(c.message), std::string::npos) << mode << c.script << c.extra << "\n" << out;
+        }
+    }
     fs::remove_all(dir);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -7,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <thread>
 
@@ -139,6 +141,53 @@ TEST_F(StoreTest, CorruptFilesAreLoggedAndReadAsEmpty) {
         reload();
         EXPECT_EQ(u->getIntegerForKey("a"), 5) << i;
     }
+}
+
+// Things that are not a store file at all: each is logged and read as an
+// empty store at once (a FIFO would block the launch, a link to /dev/zero
+// would be read without end), and the next flush puts a real store there.
+TEST_F(StoreTest, NonFilesAndHugeFilesAreDamagedStoresNotHangs) {
+    const std::string path = dir + UserDefault::kFileName;
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        const char* logText;
+        bool flushWorks;
+    } cases[] = {
+        {"fifo", [&] { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }, "is not a regular file", true},
+        {"link to /dev/zero", [&] { ASSERT_EQ(symlink("/dev/zero", path.c_str()), 0); }, "is not a regular file",
+         true},
+        {"folder", [&] { fs::create_directory(path); }, "is not a regular file", false},
+        {"over the size limit",
+         [&] {
+             std::string good = UserDefault::serialize({{"a", "1"}});
+             std::string big = good.substr(0, good.find("<e>"));
+             while (big.size() <= static_cast<size_t>(UserDefault::kMaxStoreBytes)) big += "<e><k>pad</k><v>0123456789</v></e>\n";
+             writeRaw(big + "<e><k>a</k><v>1</v></e>\n</userDefaultRoot>\n");
+         },
+         "is too large", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::error_code ec;
+        fs::remove_all(path, ec);
+        c.make();
+        reload();
+        Trace::get().clearCaptured();
+        auto* u = UserDefault::getInstance();
+        EXPECT_FALSE(u->hasKey("a"));
+        bool logged = false;
+        for (auto& l : Trace::get().captured()) logged |= l.find(c.logText) != std::string::npos;
+        EXPECT_TRUE(logged);
+        u->setIntegerForKey("a", 5);
+        EXPECT_EQ(u->flush(), c.flushWorks);
+        if (!c.flushWorks) continue;
+        reload();
+        EXPECT_EQ(u->getIntegerForKey("a"), 5);
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path)));
+    }
+    std::error_code ec;
+    fs::remove_all(path, ec);
 }
 
 TEST_F(StoreTest, EmptyFileIsCorruptButAnEmptyStoreIsNot) {

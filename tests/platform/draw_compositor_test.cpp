@@ -497,3 +497,38 @@ TEST(HueProgram, TwoSpritesKeepTheirOwnUniforms) {
     EXPECT_PX(framePx(r, 1, 0), 0, 255, 0, 255, 1);
     AutoreleasePool::getInstance().clear();
 }
+
+// A picture rectangle far larger than its texture (a damaged atlas can declare
+// one) squeezed into a few pixels: the sample steps are then tens of thousands
+// of texels a pixel, and the positions must neither overflow nor read outside
+// the texture, turned or not, sampled nearest or bilinear.
+TEST(Compositor, HugePictureRectangleInATinyQuadStaysInsideTheTexture) {
+    struct Case {
+        const char* name;
+        float w, h;
+        float angle;
+        bool rotated;
+    } cases[] = {
+        {"aligned, shrunk", 3, 2, 0, false},
+        {"turned, shrunk", 3, 3, 0.5f, false},
+        {"rotated region", 2, 3, 0, true},
+        {"stretched wide", 200, 1, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Renderer r;
+        auto tex = makeTexture(4, 4, solid(4, 4, 0, 0, 255, 255), true);
+        r.beginFrame(8, 8);
+        QuadCommand q = quadAt(r, tex.get(), 2, 2, c.w, c.h);
+        q.texRect = Rect(0, 0, 200, 100000);
+        q.rotated = c.rotated;
+        q.color = Color4B(255, 128, 255, 200);  // a tint: the span loop, not pixman
+        const float co = std::cos(c.angle), si = std::sin(c.angle);
+        q.transform = r.rootTransform() * AffineTransform::translation(2, 2) * AffineTransform{co, si, -si, co, 0, 0};
+        r.drawQuad(q);
+        r.endFrame();
+        // The texture is one colour, so whatever is drawn is that colour tinted.
+        Px p = framePx(r, 2, 5);
+        EXPECT_TRUE(p.a == 0 || (p.r == 0 && p.g == 0)) << p.r << "," << p.g << "," << p.b << "," << p.a;
+    }
+}

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <zlib.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -235,6 +236,51 @@ TEST_F(DrawScene, MissingOrBrokenPictureGivesAnInertSprite) {
     s->setTexture("nowhere.png");
     EXPECT_EQ(s->getContentSize(), Size::ZERO);
     EXPECT_EQ(s->getTexture(), nullptr);
+}
+
+// A PNG header declaring a huge picture: a small file that would decode to
+// gigabytes. The decoded size is bounded per side and in all; the refusal is
+// logged with the picture's size and gives an inert sprite.
+TEST_F(DrawScene, PicturesTooLargeToHoldAreRefusedAndLogged) {
+    auto headerOnly = [&](const std::string& name, uint32_t w, uint32_t h) {
+        std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+        auto be32 = [&](uint32_t v) {
+            for (int sh = 24; sh >= 0; sh -= 8) png.push_back(static_cast<uint8_t>(v >> sh));
+        };
+        std::vector<uint8_t> ihdr = {'I', 'H', 'D', 'R'};
+        for (uint32_t v : {w, h})
+            for (int sh = 24; sh >= 0; sh -= 8) ihdr.push_back(static_cast<uint8_t>(v >> sh));
+        ihdr.insert(ihdr.end(), {8, 6, 0, 0, 0});  // 8-bit RGBA, no interlace
+        be32(13);
+        png.insert(png.end(), ihdr.begin(), ihdr.end());
+        be32(static_cast<uint32_t>(crc32(0, ihdr.data(), static_cast<uInt>(ihdr.size()))));
+        FILE* f = std::fopen((dir_ + "/" + name).c_str(), "wb");
+        std::fwrite(png.data(), 1, png.size(), f);
+        std::fclose(f);
+    };
+    struct Case {
+        const char* name;
+        uint32_t w, h;
+        const char* logText;
+    } cases[] = {
+        {"square16k.png", 16384, 16384, "16384 x 16384 pixels, more than"},
+        {"tall.png", 5000, 4000, "5000 x 4000 pixels, more than"},
+        {"wide.png", 20000, 1, "wide.png (Invalid IHDR data: Image width exceeds user limit"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        headerOnly(c.name, c.w, c.h);
+        Trace::get().clearCaptured();
+        Sprite* sp = Sprite::create(c.name);
+        ASSERT_NE(sp, nullptr);
+        EXPECT_EQ(sp->getContentSize(), Size::ZERO);
+        bool logged = false;
+        for (auto& l : Trace::get().captured()) logged |= l.find(c.logText) != std::string::npos;
+        EXPECT_TRUE(logged);
+    }
+    // Within the bounds a picture still loads.
+    writePng("fine.png", 300, 200, {1, 2, 3, 255});
+    EXPECT_EQ(Sprite::create("fine.png")->getContentSize(), Size(300, 200));
 }
 
 TEST_F(DrawScene, SetTextureAdoptsThePictureSizeAndBlendDefaults) {

@@ -203,6 +203,69 @@ TEST_F(SkeletonNode, AtlasAndJsonFailuresReportTheirText) {
     delete l.atlas;
 }
 
+// With several skeletons in a scene the log must say which one is broken:
+// every load failure and every missing region names its files.
+TEST_F(SkeletonNode, FailuresNameTheirFiles) {
+    writeFile(_dir + "bad.json", "{\"slots\": [ {\"name\": \"s\", \"bone\": \"nope\"} ] }");
+    writeFile(_dir + "lost.json", R"({"bones": [ { "name": "root" } ],
+"slots": [ { "name": "body", "bone": "root", "attachment": "body" } ],
+"skins": { "default": { "body": { "body": { "width": 4, "height": 4 } } } } })");
+    writeFile(_dir + "cut.atlas", "paint.png\nsize: 32,16\nred\n  xy: 0, 0\n  size: 16, 8\n");
+    struct Case {
+        const char* json;
+        const char* atlas;
+        std::vector<std::string> logged;  // fragments of one log line
+    } cases[] = {
+        {"none.json", "paint.atlas", {"Error reading skeleton data file.", "none.json", "paint.atlas"}},
+        {"paint.json", "none.atlas", {"Error reading atlas file", "none.atlas"}},
+        {"bad.json", "paint.atlas", {"Slot bone not found: nope", "bad.json"}},
+        {"lost.json", "cut.atlas", {"Region not found in atlas: body", "lost.json", "cut.atlas"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        Trace::get().clearCaptured();
+        SkeletonAnimation::createWithJsonFile(_dir + c.json, _dir + c.atlas);
+        bool found = false;
+        for (const auto& line : Trace::get().captured()) {
+            if (line.find("\"ev\":\"log\"") == std::string::npos) continue;
+            bool all = true;
+            for (const auto& f : c.logged)
+                if (line.find(f) == std::string::npos) all = false;
+            found |= all;
+        }
+        EXPECT_TRUE(found);
+    }
+}
+
+// A region declared larger than its page (or past its edge) is cut to the
+// page, and the cut is logged with the atlas's name.
+TEST_F(SkeletonNode, RegionsLargerThanTheirPageAreCutToIt) {
+    writeFile(_dir + "huge.atlas",
+              "paint.png\nsize: 32,16\n"
+              "tall\n  xy: 0, 0\n  size: 200, 100000\n"
+              "turned\n  rotate: true\n  xy: 16, 0\n  size: 100000, 8\n"
+              "fine\n  xy: 0, 0\n  size: 16, 8\n");
+    std::string err;
+    Atlas* atlas = Atlas::createFromFile(_dir + "huge.atlas", &err);
+    ASSERT_NE(atlas, nullptr) << err;
+    struct Row {
+        const char* name;
+        int w, h;
+        bool logged;
+    } rows[] = {{"tall", 32, 16, true}, {"turned", 16, 8, true}, {"fine", 16, 8, false}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const AtlasRegion* reg = atlas->findRegion(r.name);
+        ASSERT_NE(reg, nullptr);
+        EXPECT_EQ(reg->width, r.w);
+        EXPECT_EQ(reg->height, r.h);
+        EXPECT_LE(reg->u2, 1.0f);
+        EXPECT_LE(reg->v2, 1.0f);
+        EXPECT_EQ(traced(std::string("Atlas region ") + r.name + " ", "huge.atlas"), r.logged);
+    }
+    delete atlas;
+}
+
 TEST_F(SkeletonNode, LoaderHookSharesBorrowedDataThatOutlivesTheFirstNode) {
     std::string err;
     LoadedSkeleton shared = SkeletonAnimation::loadFromFiles(_dir + "paint.json", _dir + "paint.atlas", 1, &err);

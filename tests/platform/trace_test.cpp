@@ -20,6 +20,26 @@ TEST(Trace, EventsCarryClockAndTypedFields) {
     t.setCapture(false);
 }
 
+// Every line is valid UTF-8 JSON: well-formed sequences pass as they are,
+// anything else (a garbage file name from a damaged pack) becomes U+FFFD.
+TEST(Trace, StringsAreAlwaysValidUtf8) {
+    const std::string bad = "\xEF\xBF\xBD";  // U+FFFD
+    struct Case {
+        std::string in, out;
+    } cases[] = {
+        {"plain", "plain"},
+        {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x90\xB4", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x90\xB4"},
+        {"\x89PNG", bad + "PNG"},
+        {"a\x80" "b", "a" + bad + "b"},                       // stray continuation byte
+        {"\xC0\xAF", bad + bad},                           // overlong '/'
+        {"\xED\xA0\x80", bad + bad + bad},                 // surrogate
+        {"\xF4\x90\x80\x80", bad + bad + bad + bad},       // past U+10FFFF
+        {"cut \xE2\x82", "cut " + bad + bad},              // sequence cut short at the end
+        {"\xFF\x01", bad + "\\u0001"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Trace::quote(c.in), "\"" + c.out + "\"") << c.in;
+}
+
 namespace {
 struct Probe : Ref {
     static int alive;

@@ -2,6 +2,13 @@
 
 #include "Options.h"
 #include "Script.h"
+#include "ScriptSteps.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 using namespace sim;
 using Kind = ScriptCommand::Kind;
@@ -60,6 +67,34 @@ TEST(Script, ParsesEveryCommandWithCommentsAndBlankLines) {
     EXPECT_EQ(cmds[15].text, "tree.json");
 }
 
+TEST(Script, DragMovesAlongItsPathAtAnEvenSpeed) {
+    std::vector<ScriptCommand> cmds;
+    std::string error;
+    // A line, and a path of three legs 100, 50 and 50 long.
+    ASSERT_TRUE(parseScript("drag 0 0 30 60 0.05\ndrag 0 0 100 0 100 50 50 50 0.2\n", "d.txt", cmds, error))
+        << error;
+    ASSERT_EQ(cmds.size(), 2u);
+    EXPECT_EQ(cmds[0].xy, (std::vector<double>{0, 0, 30, 60}));
+    EXPECT_EQ(cmds[0].count, 3);
+    EXPECT_EQ(dragPoint(cmds[0], 1), (std::pair<double, double>{10, 20}));
+    EXPECT_EQ(dragPoint(cmds[0], 3), (std::pair<double, double>{30, 60}));
+    const ScriptCommand& path = cmds[1];
+    EXPECT_EQ(path.xy.size(), 8u);
+    ASSERT_EQ(path.count, 12);
+    struct Step {
+        int frame;
+        double x, y;
+    } steps[] = {{3, 50, 0}, {6, 100, 0}, {7, 100, 100.0 / 6}, {9, 100, 50}, {10, 100 - 100.0 / 6, 50}, {12, 50, 50}};
+    for (const Step& s : steps) {
+        auto [x, y] = dragPoint(path, s.frame);
+        EXPECT_NEAR(x, s.x, 1e-9) << s.frame;
+        EXPECT_NEAR(y, s.y, 1e-9) << s.frame;
+    }
+    // A drag of no time goes straight to its last point.
+    ASSERT_TRUE(parseScript("drag 0 0 5 5 9 9 0\n", "d.txt", cmds, error)) << error;
+    EXPECT_EQ(dragPoint(cmds[0], 0), (std::pair<double, double>{9, 9}));
+}
+
 TEST(Script, WaitRoundsToWholeFrames) {
     EXPECT_EQ(framesForSeconds(0), 0);
     EXPECT_EQ(framesForSeconds(1.0 / 60), 1);
@@ -96,6 +131,8 @@ TEST(Script, BadLinesAreRejectedWithTheirLineNumber) {
         {"drag 1 2 3 4", "usage: drag"},
         {"drag 1 2 3 4 -1", "bad duration"},
         {"drag 1 2 a 4 1", "not a number"},
+        {"drag 1 2 3 4 5 6", "usage: drag"},
+        {"drag 1 2 3 4 5 6 x", "bad duration"},
         {"back now", "no arguments"},
         {"background 1", "no arguments"},
         {"mount", "usage: mount DIR"},
@@ -105,6 +142,8 @@ TEST(Script, BadLinesAreRejectedWithTheirLineNumber) {
         {"level two", "usage: level"},
         {"shot", "usage: shot FILE"},
         {"tree", "usage: tree FILE"},
+        {"frames 5184001", "longer than a day"},
+        {"frames 2147483647", "longer than a day"},
     };
     for (const auto& c : cases) {
         std::vector<ScriptCommand> cmds;
@@ -156,6 +195,15 @@ TEST(Options, RejectsBadCommandLines) {
         {"--headless", "--script", "s", "--seed", "12x"},
         {"--headless", "--script", "s", "--bogus"},
         {"--headless", "--script", "s", "--trace", ""},
+        {"--headless", "--script", "s", "--size", "800x600"},  // window options
+        {"--headless", "--script", "s", "--multitouch"},
+        {"--seed", "-5"},                                      // the window checks as headless does
+        {"--seed", "4294967296"},
+        {"--size", "0x600"},
+        {"--size", "800x600x"},
+        {"--seconds", "-1"},
+        {"--seconds", "nan"},
+        {"--bogus"},
     };
     for (const auto& args : bad) {
         Options o;
@@ -163,4 +211,121 @@ TEST(Options, RejectsBadCommandLines) {
         EXPECT_FALSE(parseArgs(args, o, error)) << args.back();
         EXPECT_FALSE(error.empty());
     }
+}
+
+TEST(Options, TheWindowTakesTheSharedOptionsAndItsOwn) {
+    Options o;
+    std::string error;
+    ASSERT_TRUE(parseArgs({"--script", "s.txt", "--seed", "7", "--size", "800x600", "--seconds", "2.5", "--multitouch",
+                           "--screenshot", "x.png", "--no-mount"},
+                          o, error))
+        << error;
+    EXPECT_FALSE(o.headless);
+    EXPECT_EQ(o.script, "s.txt");
+    EXPECT_EQ(o.seed, 7u);
+    EXPECT_EQ(o.width, 800);
+    EXPECT_EQ(o.height, 600);
+    EXPECT_EQ(o.seconds, 2.5);
+    EXPECT_TRUE(o.multitouch);
+    EXPECT_EQ(o.screenshot, "x.png");
+    EXPECT_FALSE(o.mount);
+}
+
+TEST(Script, ANulByteInALineIsRefused) {
+    std::vector<ScriptCommand> cmds;
+    std::string error;
+    std::string text = std::string("wait 1\nshot a.png\0.txt\n", 22);
+    EXPECT_FALSE(parseScript(text, "s.txt", cmds, error));
+    EXPECT_NE(error.find("s.txt:2: a NUL byte"), std::string::npos) << error;
+}
+
+namespace {
+// "frame kind" of each step, touches with their phase and id.
+std::vector<std::string> planOf(const std::string& text, int64_t& frames) {
+    std::vector<ScriptCommand> cmds;
+    std::string error;
+    EXPECT_TRUE(parseScript(text, "s.txt", cmds, error)) << error;
+    ScriptPlan plan = planScript(cmds);
+    frames = plan.frames;
+    std::vector<std::string> out;
+    const char* kinds[] = {"touch", "back", "background", "foreground", "mount", "host", "level", "shot", "tree"};
+    const char* phases[] = {"down", "move", "up"};
+    for (const auto& s : plan.steps) {
+        std::string k = kinds[int(s.kind)];
+        if (s.kind == ScriptStep::Kind::Touch) k = std::string(phases[int(s.phase)]) + " " + std::to_string(s.id);
+        out.push_back(std::to_string(s.frame) + " " + k);
+    }
+    return out;
+}
+}  // namespace
+
+// Every touch and key takes one frame after its event (a tap two, a drag its
+// frames plus two); the rest take none.
+TEST(ScriptSteps, EachCommandTakesItsFrames) {
+    struct Case {
+        const char* script;
+        std::vector<std::string> steps;
+        int64_t frames;
+    } cases[] = {
+        {"tap 1 2\n", {"0 down 0", "1 up 0"}, 2},
+        {"down 1 2 3\nmove 2 2 3\nup 2 2 3\n", {"0 down 3", "1 move 3", "2 up 3"}, 3},
+        {"drag 0 0 30 0 0.05\n", {"0 down 0", "1 move 0", "2 move 0", "3 move 0", "4 up 0"}, 5},
+        {"drag 0 0 30 0 0\n", {"0 down 0", "1 up 0"}, 2},
+        {"back\nback\n", {"0 back", "1 back"}, 2},
+        {"wait 0.5\nbackground\nforeground\nmount d\nhost m a\nlevel 3\nshot s.png\ntree t.json\n",
+         {"30 background", "30 foreground", "30 mount", "30 host", "30 level", "30 shot", "30 tree"}, 30},
+        {"frames 2\nwait 0.05\ntap 1 1\n", {"5 down 0", "6 up 0"}, 7},
+    };
+    for (const auto& c : cases) {
+        int64_t frames = -1;
+        EXPECT_EQ(planOf(c.script, frames), c.steps) << c.script;
+        EXPECT_EQ(frames, c.frames) << c.script;
+    }
+    // Days of waits add up without overflow.
+    std::string longScript;
+    for (int i = 0; i < 500; ++i) longScript += "wait 86400\n";
+    int64_t frames = 0;
+    planOf(longScript, frames);
+    EXPECT_EQ(frames, int64_t(500) * 86400 * 60);
+}
+
+// Only a regular file of sane size is a script: a FIFO does not block, a
+// device does not grow without bound, a folder is not an empty script.
+TEST(ScriptSteps, LoadScriptRefusesWhatIsNotAScriptFile) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("mw_load_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::ofstream(dir / "ok.txt") << "wait 1\ntap 1 2\n";
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    {
+        std::ofstream big(dir / "big.txt");
+        std::string line(1023, '#');
+        for (int i = 0; i <= kMaxScriptBytes / 1024; ++i) big << line << "\n";
+    }
+    ::symlink("loop", (dir / "loop").c_str());
+    struct Case {
+        std::string path;
+        const char* message;
+    } cases[] = {
+        {(dir / "fifo").string(), "not a regular file"},
+        {"/dev/zero", "not a regular file"},
+        {dir.string(), "not a regular file"},
+        {(dir / "big.txt").string(), "larger than"},
+        {(dir / "none.txt").string(), "No such file"},
+        {(dir / "loop").string(), "symbolic links"},
+        {(dir / std::string(300, 'n')).string(), "too long"},
+    };
+    for (const auto& c : cases) {
+        ScriptPlan plan;
+        std::string error;
+        EXPECT_FALSE(loadScript(c.path, plan, error)) << c.path;
+        EXPECT_NE(error.find("cannot read the script"), std::string::npos) << error;
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
+    ScriptPlan plan;
+    std::string error;
+    ASSERT_TRUE(loadScript((dir / "ok.txt").string(), plan, error)) << error;
+    EXPECT_EQ(plan.frames, 62);
+    EXPECT_EQ(plan.steps.size(), 2u);
+    fs::remove_all(dir);
 }

@@ -127,6 +127,38 @@ TEST_F(SimulatorTest, FailuresToRunExitNonZero) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0);
 }
 
+// A path the file system refuses (a name over 255 bytes, a path over
+// PATH_MAX, a symlink loop) is a clear error and a non-zero exit, never an
+// uncaught exception.
+TEST_F(SimulatorTest, PathsTheFileSystemRefusesAreErrorsNotAborts) {
+    fs::create_symlink("loop", dir + "loop");
+    const std::string longName(300, 'n');
+    std::string deep;
+    while (deep.size() < 5000) deep += "d/";
+    struct Case {
+        std::string script;
+        std::string extra;
+        const char* message;
+    } cases[] = {
+        {"wait 0.1\n", "--data " + longName, "cannot use the data folder"},
+        {"wait 0.1\n", "--data loop/x", "cannot use the data folder"},
+        {"wait 0.1\n", "--data " + deep, "cannot use the data folder"},
+        {"wait 0.1\n", "--trace " + longName + "/t.jsonl", "cannot write the trace"},
+        {"wait 0.1\n", "--trace loop/t.jsonl", "cannot write the trace"},
+        {"wait 0.1\n", "--assets " + longName, "cannot use the asset folder"},
+        {"wait 0.1\n", "--assets loop/a", "cannot use the asset folder"},
+        {"shot " + longName + "/x.png\n", "", "run.txt:1: shot: cannot save the frame"},
+        {"shot loop/x.png\n", "", "run.txt:1: shot: cannot save the frame"},
+        {"tree " + deep + "t.json\n", "", "run.txt:1: tree: cannot write the tree"},
+        {"tree loop/t.json\n", "", "run.txt:1: tree: cannot write the tree"},
+    };
+    for (const auto& c : cases) {
+        // The harness gives --data and --assets first; a later one wins.
+        EXPECT_EQ(run(c.script, c.extra), 1) << c.script << c.extra.substr(0, 40) << "\n" << output();
+        EXPECT_NE(output().find(c.message), std::string::npos) << c.script << "\n" << output();
+    }
+}
+
 TEST_F(SimulatorTest, ShotSavesAPngAndTreeDumpsTheRunningScene) {
     ASSERT_EQ(run("wait 0.1\nshot out/frame.png\ntree out/tree.json\n"), 0) << output();
     std::string png = readAll(dir + "out/frame.png");

@@ -25,7 +25,8 @@ cmake_language(DEFER DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} CALL mw_collect_threa
 
 # The script language and the command line, without the engine.
 add_executable(sim_script_test ${CMAKE_CURRENT_SOURCE_DIR}/sim/script_test.cpp
-               ${CMAKE_SOURCE_DIR}/app/Script.cpp ${CMAKE_SOURCE_DIR}/app/Options.cpp)
+               ${CMAKE_SOURCE_DIR}/app/Script.cpp ${CMAKE_SOURCE_DIR}/app/ScriptSteps.cpp
+               ${CMAKE_SOURCE_DIR}/app/Options.cpp)
 target_include_directories(sim_script_test PRIVATE ${CMAKE_SOURCE_DIR}/app)
 target_link_libraries(sim_script_test PRIVATE GTest::gtest GTest::gtest_main)
 add_test(NAME sim_script_test COMMAND sim_script_test)
