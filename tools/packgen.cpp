@@ -11,6 +11,17 @@
 //   option "root": the asset goes to OUT/ (the app's own resources) instead of OUT/ZUV/.
 //   skeleton options: size=WxH  slots=name:WxH@x,y;...  anims=Name:seconds,...
 //   particle options: burst|endless  color=r,g,b  count=N
+//
+// Continuation line:   + name | slots=... | anims=...
+//   adds slots and animations to the skeleton entry `name`. It may stand in
+//   any list and anywhere in it (before or after the entry): continuation
+//   lines attach by name once every list is read, so that each level can
+//   extend a shared skeleton in its own block. Slots and animations keep the
+//   order in which they are read (the entry's first, then the continuations
+//   in list and line order). A slot or animation named twice with the same
+//   value is accepted once; with different values the pack is refused and
+//   both lines are named. A continuation for a name that has no skeleton
+//   entry, or with any other option, is refused.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include <png.h>
@@ -631,8 +642,83 @@ bool writeSound(const fs::path& dir, const Asset& a, bool tools) {
 
 // ---------------------------------------------------------------- main
 
+struct Continuation {
+    std::string name;
+    std::vector<std::string> opts;
+    std::string source;
+};
+
+// One named item of a skeleton option ("name:value" separated by `sep`),
+// with the line it came from.
+struct NamedItem {
+    std::string name, value, source;
+};
+
+void mergeItems(std::vector<NamedItem>& into, const std::string& list, char sep, const std::string& source,
+                const char* what, const std::string& entry, bool& ok) {
+    for (auto& part : split(list, sep)) {
+        if (part.empty()) continue;
+        size_t colon = part.find(':');
+        NamedItem item{trim(part.substr(0, colon)), colon == std::string::npos ? "" : trim(part.substr(colon + 1)),
+                       source};
+        auto it = std::find_if(into.begin(), into.end(), [&](const NamedItem& i) { return i.name == item.name; });
+        if (it == into.end()) {
+            into.push_back(item);
+        } else if (it->value != item.value) {
+            std::fprintf(stderr, "packgen: %s: %s %s of %s is %s here but %s at %s\n", source.c_str(), what,
+                         item.name.c_str(), entry.c_str(), item.value.c_str(), it->value.c_str(), it->source.c_str());
+            ok = false;
+        }
+    }
+}
+
+std::string joinItems(const std::vector<NamedItem>& items, char sep) {
+    std::string out;
+    for (size_t i = 0; i < items.size(); ++i)
+        out += (i ? std::string(1, sep) : "") + items[i].name + (items[i].value.empty() ? "" : ":" + items[i].value);
+    return out;
+}
+
+// Attaches the continuation lines to their skeleton entries.
+void attachContinuations(std::vector<Asset>& assets, const std::vector<Continuation>& more, bool& ok) {
+    for (auto& a : assets) {
+        if (a.kind != "skeleton") continue;
+        std::vector<const Continuation*> mine;
+        for (auto& c : more)
+            if (c.name == a.name) mine.push_back(&c);
+        if (mine.empty()) continue;
+        std::vector<NamedItem> slots, anims;
+        mergeItems(slots, option(a, "slots"), ';', a.source, "slot", a.name, ok);
+        mergeItems(anims, option(a, "anims"), ',', a.source, "animation", a.name, ok);
+        for (const Continuation* c : mine) {
+            for (auto& o : c->opts) {
+                if (o.rfind("slots=", 0) == 0)
+                    mergeItems(slots, o.substr(6), ';', c->source, "slot", a.name, ok);
+                else if (o.rfind("anims=", 0) == 0)
+                    mergeItems(anims, o.substr(6), ',', c->source, "animation", a.name, ok);
+            }
+        }
+        std::vector<std::string> opts;
+        for (auto& o : a.opts)
+            if (o.rfind("slots=", 0) != 0 && o.rfind("anims=", 0) != 0) opts.push_back(o);
+        if (!slots.empty()) opts.push_back("slots=" + joinItems(slots, ';'));
+        if (!anims.empty()) opts.push_back("anims=" + joinItems(anims, ','));
+        a.opts = opts;
+    }
+    for (auto& c : more) {
+        bool found = std::any_of(assets.begin(), assets.end(),
+                                 [&](const Asset& a) { return a.kind == "skeleton" && a.name == c.name; });
+        if (!found) {
+            std::fprintf(stderr, "packgen: %s: no skeleton entry named %s to continue\n", c.source.c_str(),
+                         c.name.c_str());
+            ok = false;
+        }
+    }
+}
+
 std::vector<Asset> readManifest(const fs::path& dir, bool& ok) {
     std::vector<Asset> out;
+    std::vector<Continuation> more;
     std::vector<fs::path> files;
     for (auto& e : fs::directory_iterator(dir))
         if (e.path().extension() == ".txt") files.push_back(e.path());
@@ -645,6 +731,20 @@ std::vector<Asset> readManifest(const fs::path& dir, bool& ok) {
             ++n;
             std::string t = trim(line);
             if (t.empty() || t[0] == '#') continue;
+            const std::string where = f.filename().string() + ":" + std::to_string(n);
+            if (t[0] == '+') {
+                auto parts = split(t.substr(1), '|');
+                bool good = parts.size() >= 2 && !parts[0].empty();
+                for (size_t k = 1; good && k < parts.size(); ++k)
+                    good = parts[k].rfind("slots=", 0) == 0 || parts[k].rfind("anims=", 0) == 0;
+                if (!good) {
+                    std::fprintf(stderr, "packgen: %s: expected '+ name | slots=... | anims=...'\n", where.c_str());
+                    ok = false;
+                    continue;
+                }
+                more.push_back({parts[0], {parts.begin() + 1, parts.end()}, where});
+                continue;
+            }
             auto parts = split(t, '|');
             if (parts.size() < 2 || parts[0].empty()) {
                 std::fprintf(stderr, "packgen: %s:%d: expected 'name | kind'\n", f.c_str(), n);
@@ -656,11 +756,12 @@ std::vector<Asset> readManifest(const fs::path& dir, bool& ok) {
                 a.name = name;
                 a.kind = parts[1];
                 a.opts.assign(parts.begin() + 2, parts.end());
-                a.source = f.filename().string() + ":" + std::to_string(n);
+                a.source = where;
                 out.push_back(a);
             }
         }
     }
+    attachContinuations(out, more, ok);
     return out;
 }
 

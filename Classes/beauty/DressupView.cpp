@@ -2,18 +2,8 @@
 
 #include <new>
 
-#include "SceneKit.h"
+DressupView::DressupView() : LevelBase(LevelDefNamed("Glimmerfen : DressupView")) {}
 
 plat::Scene* DressupView::createScene() { return KitCreateScene<DressupView>(); }
 
-DressupView* DressupView::create() {
-    DressupView* layer = new (std::nothrow) DressupView();
-    if (layer && layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
-}
-
-bool DressupView::init() { return initStandIn("Glimmerfen : DressupView"); }
+DressupView* DressupView::create() { return KitCreateLayer(new (std::nothrow) DressupView()); }

@@ -2,18 +2,8 @@
 
 #include <new>
 
-#include "SceneKit.h"
+Face_Maks::Face_Maks() : LevelBase(LevelDefNamed("Maplewhisk : Face_Maks")) {}
 
 plat::Scene* Face_Maks::createScene() { return KitCreateScene<Face_Maks>(); }
 
-Face_Maks* Face_Maks::create() {
-    Face_Maks* layer = new (std::nothrow) Face_Maks();
-    if (layer && layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
-}
-
-bool Face_Maks::init() { return initStandIn("Maplewhisk : Face_Maks"); }
+Face_Maks* Face_Maks::create() { return KitCreateLayer(new (std::nothrow) Face_Maks()); }

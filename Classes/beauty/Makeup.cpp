@@ -2,18 +2,8 @@
 
 #include <new>
 
-#include "SceneKit.h"
+Makeup::Makeup() : LevelBase(LevelDefNamed("Glimmerfen : MakeUp")) {}
 
 plat::Scene* Makeup::createScene() { return KitCreateScene<Makeup>(); }
 
-Makeup* Makeup::create() {
-    Makeup* layer = new (std::nothrow) Makeup();
-    if (layer && layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
-}
-
-bool Makeup::init() { return initStandIn("Glimmerfen : MakeUp"); }
+Makeup* Makeup::create() { return KitCreateLayer(new (std::nothrow) Makeup()); }

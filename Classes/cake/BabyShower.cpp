@@ -2,18 +2,8 @@
 
 #include <new>
 
-#include "SceneKit.h"
+BabyShower::BabyShower() : LevelBase(LevelDefNamed("Maplewhisk : BabyShower")) {}
 
 plat::Scene* BabyShower::createScene() { return KitCreateScene<BabyShower>(); }
 
-BabyShower* BabyShower::create() {
-    BabyShower* layer = new (std::nothrow) BabyShower();
-    if (layer && layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
-}
-
-bool BabyShower::init() { return initStandIn("Maplewhisk : BabyShower"); }
+BabyShower* BabyShower::create() { return KitCreateLayer(new (std::nothrow) BabyShower()); }

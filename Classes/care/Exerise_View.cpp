@@ -2,18 +2,8 @@
 
 #include <new>
 
-#include "SceneKit.h"
+Exerise_View::Exerise_View() : LevelBase(LevelDefNamed("Maplewhisk : Exerise_View")) {}
 
 plat::Scene* Exerise_View::createScene() { return KitCreateScene<Exerise_View>(); }
 
-Exerise_View* Exerise_View::create() {
-    Exerise_View* layer = new (std::nothrow) Exerise_View();
-    if (layer && layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
-}
-
-bool Exerise_View::init() { return initStandIn("Maplewhisk : Exerise_View"); }
+Exerise_View* Exerise_View::create() { return KitCreateLayer(new (std::nothrow) Exerise_View()); }

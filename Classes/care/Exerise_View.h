@@ -1,16 +1,15 @@
-// Stand-in first scene of its level until the level itself is built: its
-// screen name, the navigation bar and the back key to the level screen.
+// Stand-in for its level's first scene until it is built: the level base
+// alone (screen name, navigation bar, back key to the level screen).
 #pragma once
 
-#include "LevelStandIn.h"
+#include "LevelBase.h"
 
-class Exerise_View : public LevelStandIn {
+class Exerise_View : public LevelBase {
 public:
     static plat::Scene* createScene();
     static Exerise_View* create();
-    bool init() override;
     std::string getDescription() const override { return "Exerise_View"; }
 
 protected:
-    Exerise_View() = default;
+    Exerise_View();
 };

@@ -12,6 +12,7 @@
 #include "SettingPanel.h"
 #include "SlotHelpers.h"
 #include "TransitionRoundFade.h"
+#include "VoiceService.h"
 #include "WellDonePopup.h"
 
 using namespace plat;
@@ -291,7 +292,7 @@ void Phase1_CheckupView::Start_Vocal() {
 }
 
 void Phase1_CheckupView::PlayIdleVocal() {
-    KitPlayIdleVocal({"Some more checkups are left where are you.mp3", "Hey I am waiting for checkups.mp3",
+    VoiceService::SayOneOf({"Some more checkups are left where are you.mp3", "Hey I am waiting for checkups.mp3",
                       "These checkups are necessary ones are you there.mp3",
                       "Hey You there, we cant miss out routine checkups.mp3"});
 }

@@ -1,16 +1,15 @@
-// Stand-in first scene of its level until the level itself is built: its
-// screen name, the navigation bar and the back key to the level screen.
+// Stand-in for its level's first scene until it is built: the level base
+// alone (screen name, navigation bar, back key to the level screen).
 #pragma once
 
-#include "LevelStandIn.h"
+#include "LevelBase.h"
 
-class Phase5_RoomPreparation : public LevelStandIn {
+class Phase5_RoomPreparation : public LevelBase {
 public:
     static plat::Scene* createScene();
     static Phase5_RoomPreparation* create();
-    bool init() override;
     std::string getDescription() const override { return "Phase5_RoomPreparation"; }
 
 protected:
-    Phase5_RoomPreparation() = default;
+    Phase5_RoomPreparation();
 };

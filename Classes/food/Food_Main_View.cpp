@@ -2,18 +2,8 @@
 
 #include <new>
 
-#include "SceneKit.h"
+Food_Main_View::Food_Main_View() : LevelBase(LevelDefNamed("Maplewhisk : Food_Main_View")) {}
 
 plat::Scene* Food_Main_View::createScene() { return KitCreateScene<Food_Main_View>(); }
 
-Food_Main_View* Food_Main_View::create() {
-    Food_Main_View* layer = new (std::nothrow) Food_Main_View();
-    if (layer && layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
-}
-
-bool Food_Main_View::init() { return initStandIn("Maplewhisk : Food_Main_View"); }
+Food_Main_View* Food_Main_View::create() { return KitCreateLayer(new (std::nothrow) Food_Main_View()); }

@@ -2,11 +2,17 @@
 
 #include <cstdio>
 
+#include "Burst.h"
+
 using namespace plat;
 
-namespace {
-void playOnce(const char* file) { SimpleAudioEngine::getInstance()->playEffect(file, false, 1.0f, 0.0f, 1.0f); }
-}  // namespace
+unsigned KitPlayOnce(const std::string& file) {
+    return SimpleAudioEngine::getInstance()->playEffect(file.c_str(), false, 1.0f, 0.0f, 1.0f);
+}
+
+unsigned KitPlayLoop(const std::string& file) {
+    return SimpleAudioEngine::getInstance()->playEffect(file.c_str(), true, 1.0f, 0.0f, 1.0f);
+}
 
 Sprite* createSprite(Node* parent, const std::string& file, const Vec2& position, int z) {
     Sprite* sprite = Sprite::create(file);
@@ -28,9 +34,9 @@ Sprite* createSprite(Node* parent, const std::string& file, float x, float y, in
     return createSprite(parent, file, Vec2(x, y), z);
 }
 
-void TapSound() { playOnce("Other button.mp3"); }
-void TapButtonSound() { playOnce("tap button.mp3"); }
-void PutSound() { playOnce("common put.mp3"); }
+void TapSound() { KitPlayOnce("Other button.mp3"); }
+void TapButtonSound() { KitPlayOnce("tap button.mp3"); }
+void PutSound() { KitPlayOnce("common put.mp3"); }
 
 void TapEffect(Node* node) {
     if (!node) return;
@@ -89,21 +95,16 @@ std::string getFormatedString(const std::string& format, int value) {
 }
 
 void addToolParticle(Node* parent, const Vec2& position) {
-    playOnce("PARTICLE 1.mp3");
-    ParticleSystemQuad* ps = ParticleSystemQuad::create("ToolCompleteParticle.plist");
-    if (!ps || !parent) return;
-    ps->setPosition(position);
-    parent->addChild(ps, 10000);
-    ps->resetSystem();
+    BurstDef d = KitToolBurst(position);
+    d.scaleToWindow = false;
+    KitBurst(parent, d);
 }
 
 void addPhaseCompletedParticle(Node* parent) {
-    playOnce("PARTICLE.mp3");
-    ParticleSystemQuad* ps = ParticleSystemQuad::create("PhaseCompleteParticle.plist");
-    if (!ps || !parent) return;
-    ps->setPosition(Vec2(512, 384));
-    parent->addChild(ps, 10000);
-    ps->resetSystem();
+    BurstDef d = KitPhaseBurst(Vec2(512, 384));
+    d.scaleToWindow = false;
+    d.z = 10000;
+    KitBurst(parent, d);
 }
 
 void showHint(Node* sprite, const Vec2& from, const Vec2& to) {

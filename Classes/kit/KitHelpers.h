@@ -19,6 +19,11 @@ plat::Sprite* createSprite(plat::Node* parent, const std::string& file, const pl
 plat::Sprite* createSprite(plat::Node* parent, const std::string& file, const plat::Vec2& position, int z);
 plat::Sprite* createSprite(plat::Node* parent, const std::string& file, float x, float y, int z);
 
+// An effect played once at pitch 1, pan 0, gain 1; its sound id (never 0).
+unsigned KitPlayOnce(const std::string& file);
+// The same, looping until stopped by its id.
+unsigned KitPlayLoop(const std::string& file);
+
 void TapSound();        // "Other button.mp3"
 void TapButtonSound();  // "tap button.mp3"
 void PutSound();        // "common put.mp3"
@@ -43,6 +48,8 @@ plat::Vec2 touch_issu(const plat::Vec2& point);
 // printf-style format with one integer conversion.
 std::string getFormatedString(const std::string& format, int value);
 
+// The tool burst ("PARTICLE 1.mp3") at a point and the phase burst
+// ("PARTICLE.mp3") at (512, 384), unscaled, z 10000 (see Burst.h).
 void addToolParticle(plat::Node* parent, const plat::Vec2& position);
 void addPhaseCompletedParticle(plat::Node* parent);
 

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "Burst.h"
 #include "GameState.h"
 #include "SceneKit.h"
 
@@ -20,25 +21,12 @@ void ParticleSetup::ResetParticle(bool phase, const Vec2& point, float delay) {
 }
 
 void ParticleSetup::ResetTimer(float) {
-    auto* audio = SimpleAudioEngine::getInstance();
     if (!isPhaseComplete) {
-        audio->playEffect("PARTICLE 1.mp3", false, 1.0f, 0.0f, 1.0f);
-        ParticleSystemQuad* ps = ParticleSystemQuad::create("ToolCompleteParticle.plist");
-        if (!ps) return;
-        ps->setScaleX(POSX);
-        ps->setScaleY(POSY);
-        ps->setPosition(particlePoint);
-        addChild(ps, 10000);
-        ps->resetSystem();
+        KitBurst(this, KitToolBurst(particlePoint));
     } else {
-        audio->playEffect("PARTICLE.mp3", false, 1.0f, 0.0f, 1.0f);
-        ParticleSystemQuad* ps = ParticleSystemQuad::create("PhaseCompleteParticle.plist");
-        if (!ps) return;
-        ps->setScaleX(POSX);
-        ps->setScaleY(POSY);
+        // Half the window height across, on the top edge: where the phase
+        // burst has always started.
         const Size win = Director::getInstance()->getWinSize();
-        ps->setPosition(Vec2(win.height / 2, win.height - I5_Height));
-        addChild(ps, 9990);
-        ps->resetSystem();
+        KitBurst(this, KitPhaseBurst(Vec2(win.height / 2, win.height - I5_Height)));
     }
 }

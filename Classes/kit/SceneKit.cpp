@@ -74,7 +74,9 @@ EventListenerTouchOneByOne* KitAddTouchListener(Node* owner, std::function<bool(
     auto* listener = EventListenerTouchOneByOne::create();
     listener->onTouchBegan = std::move(began);
     listener->onTouchMoved = std::move(moved);
-    listener->onTouchEnded = std::move(ended);
+    listener->onTouchEnded = ended;
+    // A cancelled touch ends as a release does.
+    listener->onTouchCancelled = std::move(ended);
     listener->setSwallowTouches(swallow);
     owner->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, owner);
     return listener;
@@ -96,7 +98,13 @@ void KitScreen::EnableTouch() {
 }
 
 void KitScreen::DisableTouch() {
+    unschedule(kTouchEnableKey);
     if (touchListener) touchListener->setEnabled(false);
+}
+
+void KitScreen::LockTouchFor(float seconds) {
+    DisableTouch();
+    scheduleOnce([this](float) { EnableTouch(); }, seconds, kTouchEnableKey);
 }
 
 void KitScreen::EnabledKeyBack() {
@@ -127,17 +135,6 @@ void KitStartIdleReminder(Node* node, std::function<void()> remind) {
 
 void KitStopIdleReminder(Node* node) {
     if (node) node->stopActionByTag(kIdleReminderTag);
-}
-
-void KitPlayVoiceNow(const std::string& file) {
-    auto* audio = SimpleAudioEngine::getInstance();
-    audio->stopEffect(static_cast<unsigned>(TagVocal));
-    TagVocal = static_cast<int>(audio->playEffect(file.c_str(), false, 1.0f, 0.0f, 1.0f));
-}
-
-void KitPlayIdleVocal(const std::vector<std::string>& lines) {
-    if (lines.empty()) return;
-    KitPlayVoiceNow(lines[random32() % lines.size()]);
 }
 
 void KitAnnounceScreen(const std::string& screenName) {

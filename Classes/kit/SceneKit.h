@@ -59,6 +59,8 @@ plat::EventListenerKeyboard* KitAddKeyListener(
 // Key of the one-shot call that enables the key listener; a scene that
 // disables its back key unschedules it so the key stays off.
 constexpr const char* kKeyEnableKey = "KitEnableKeyBack";
+// Key of the one-shot call that ends a touch lock (KitScreen::LockTouchFor).
+constexpr const char* kTouchEnableKey = "KitEnableTouch";
 
 // One-by-one touch listener of the skeleton, registered on `owner`.
 plat::EventListenerTouchOneByOne* KitAddTouchListener(
@@ -79,7 +81,10 @@ public:
     virtual void onTouchesEnded(plat::Touch* touch, plat::Event* event);
 
     void EnableTouch();
+    // Also drops a pending LockTouchFor unlock, so the touch stays off.
     void DisableTouch();
+    // Touches off now and on again `seconds` later (the scenes' touch lock).
+    void LockTouchFor(float seconds);
     void EnabledKeyBack();
     // Also drops the pending one-shot that would switch the key on.
     void DisableKeyBack();
@@ -112,13 +117,6 @@ T* KitCreateLayer(T* layer) {
 constexpr int kIdleReminderTag = 7788;
 void KitStartIdleReminder(plat::Node* node, std::function<void()> remind);
 void KitStopIdleReminder(plat::Node* node);
-
-// Plays one of `lines`, chosen by a uniform random number, as the voice line
-// now playing (the earlier voice in TagVocal stops first). No lines: nothing.
-void KitPlayIdleVocal(const std::vector<std::string>& lines);
-
-// Stops the voice in TagVocal, plays `file` once and stores its id.
-void KitPlayVoiceNow(const std::string& file);
 
 // The analytics screen name and the host's popup and button hidden: step 2
 // and 3 of every set-up.

@@ -2,12 +2,14 @@
 
 #include <new>
 
+#include "Burst.h"
 #include "GameState.h"
 #include "KitHelpers.h"
 #include "LevelTable.h"
 #include "MainScreen.h"
 #include "SceneKit.h"
 #include "TransitionRoundFade.h"
+#include "VoiceService.h"
 #include "demoClass.h"
 
 using namespace plat;
@@ -108,13 +110,14 @@ bool LevelScreen::onTouchesBegan(Touch* touch, Event*) {
 
         demoClass::ZUVPromotion_HideMoreButton();
         RunningPhase = i;
-        ParticleSystemQuad* burst = ParticleSystemQuad::create("ToolCompleteParticle.plist");
-        if (burst) {
-            burst->setPosition(hit->getPosition());
-            addChild(burst, 100);
-        }
+        BurstDef burst;
+        burst.sound.clear();
+        burst.position = hit->getPosition();
+        burst.z = 100;
+        burst.restart = false;
+        KitBurst(this, burst);
         TapEffect(levelFirst[i]);
-        SimpleAudioEngine::getInstance()->playEffect("PARTICLE 1.mp3", false, 1.0f, 0.0f, 1.0f);
+        KitPlayOnce("PARTICLE 1.mp3");
         DisableKeyBack();
         DisableTouch();
         runAction(Sequence::create(DelayTime::create(0.5f), CallFunc::create([this, i] {
@@ -140,18 +143,13 @@ void LevelScreen::onKeyReleased(EventKeyboard::KeyCode key, Event*) {
 
 void LevelScreen::Redirect(int level) { LevelTableRedirect(level); }
 
-void LevelScreen::PlayVocal(float delay, const std::string& file) {
-    Scene* owner = KitNewestScene();
-    if (!owner) owner = Director::getInstance()->getRunningScene();
-    if (!owner) {
-        KitPlayVoiceNow(file);
-        return;
-    }
-    const std::string copy = file;
-    owner->runAction(Sequence::create(DelayTime::create(delay), CallFunc::create([copy] { KitPlayVoiceNow(copy); }),
-                                      nullptr));
+void LevelScreen::PlayVocal(float delay, const std::string& file) { VoiceService::Say(delay, file); }
+
+void LevelScreen::LeaveByBackKey(KitScreen* from) {
+    SimpleAudioEngine::getInstance()->stopAllEffects();
+    from->DisableTouch();
+    from->DisableKeyBack();
+    Director::getInstance()->replaceScene(TransitionRoundFade::create(1.0f, LevelScreen::createScene()));
 }
 
-void LevelScreen::PickSound() {
-    SimpleAudioEngine::getInstance()->playEffect("common pick.mp3", false, 1.0f, 0.0f, 1.0f);
-}
+void LevelScreen::PickSound() { KitPlayOnce("common pick.mp3"); }

@@ -25,8 +25,13 @@ public:
     void Redirect(int level);
 
     // Plays `file` as the voice line `delay` seconds from now, on the newest
-    // scene (dropped with it when it is left); at once with no scene.
+    // scene (dropped with it when it is left); at once with no scene
+    // (VoiceService::Say).
     static void PlayVocal(float delay, const std::string& file);
+    // The back key of a level scene, the navigation bar and the popup: all
+    // effects stopped, `from`'s touch and back key off, then the level screen
+    // through a 1.0 s iris.
+    static void LeaveByBackKey(KitScreen* from);
     // "common pick.mp3" once.
     static void PickSound();
 

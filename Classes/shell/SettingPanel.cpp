@@ -100,10 +100,7 @@ void SettingPanel::leaveTo(Sprite* button, int step) {
 void SettingPanel::onKeyReleased(EventKeyboard::KeyCode key, Event*) {
     if (key != EventKeyboard::KeyCode::KEY_BACK) return;
     if (TummyPopup) return;
-    DisableTouch();
-    DisableKeyBack();
-    SimpleAudioEngine::getInstance()->stopAllEffects();
-    Director::getInstance()->replaceScene(TransitionRoundFade::create(1.0f, LevelScreen::createScene()));
+    LevelScreen::LeaveByBackKey(this);
 }
 
 void SettingPanel::Redirect(int level) { LevelTableRedirect(level); }

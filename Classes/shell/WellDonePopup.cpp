@@ -79,10 +79,7 @@ bool WellDonePopup::onTouchesBegan(Touch* touch, Event*) {
 
 void WellDonePopup::onKeyReleased(EventKeyboard::KeyCode key, Event*) {
     if (key != EventKeyboard::KeyCode::KEY_BACK) return;
-    DisableTouch();
-    DisableKeyBack();
-    SimpleAudioEngine::getInstance()->stopAllEffects();
-    Director::getInstance()->replaceScene(TransitionRoundFade::create(1.0f, LevelScreen::createScene()));
+    LevelScreen::LeaveByBackKey(this);
 }
 
 void WellDonePopup::Redirect(int level) { LevelTableRedirect(level); }

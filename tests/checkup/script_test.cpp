@@ -5,8 +5,8 @@
 // of the level and that no file was missing.
 #include <gtest/gtest.h>
 
+#include "SimRun.h"
 #include "TraceText.h"
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -78,26 +78,13 @@ protected:
     void SetUp() override {
         if (env("MW_BINARY").empty() || env("MW_ASSETS").empty() || env("MW_SOURCE").empty())
             GTEST_SKIP() << "MW_BINARY, MW_ASSETS and MW_SOURCE not set";
-        work = fs::temp_directory_path() / ("mw_checkup_" + std::to_string(getpid()));
-        fs::remove_all(work);
-        fs::create_directories(work / "data");
         // The level's script, with the node tree saved at its end.
-        std::string script = readAll(fs::path(env("MW_SOURCE")) / "tests/levels/level00_checkup.txt");
-        ASSERT_FALSE(script.empty());
-        script += "\ntree " + (work / "done.json").string() + "\n";
-        std::ofstream(work / "play.txt") << script;
-        const std::string cmd = "\"" + env("MW_BINARY") + "\" --headless --script \"" + (work / "play.txt").string() +
-                                "\" --trace \"" + (work / "trace.jsonl").string() + "\" --assets \"" +
-                                env("MW_ASSETS") + "\" --data \"" + (work / "data").string() + "\" > \"" +
-                                (work / "out.txt").string() + "\" 2>&1";
-        rc = std::system(cmd.c_str());
-        std::ifstream t(work / "trace.jsonl");
-        for (std::string l; std::getline(t, l);) lines.push_back({l});
-        tree = readAll(work / "done.json");
-    }
-    void TearDown() override {
-        std::error_code ec;
-        if (!work.empty()) fs::remove_all(work, ec);
+        simrun::Options o;
+        o.finalTree = true;
+        run = simrun::runFile(fs::path(env("MW_SOURCE")) / "tests/levels/level00_checkup.txt", o);
+        rc = run.exitCode;
+        for (const std::string& l : run.trace) lines.push_back({l});
+        tree = run.tree;
     }
 
     std::vector<Line> of(const std::string& ev, const std::string& key = "", const std::string& value = "",
@@ -122,14 +109,14 @@ protected:
         return all.empty() ? Line{} : all[0];
     }
 
-    fs::path work;
+    simrun::Result run;
     int rc = -1;
     std::vector<Line> lines;
     std::string tree;
 };
 
 TEST_F(CheckupScript, PlaysFromTheOpeningLineToTheWellDonePopup) {
-    ASSERT_EQ(rc, 0) << readAll(work / "out.txt");
+    ASSERT_EQ(rc, 0) << run.output;
     ASSERT_FALSE(lines.empty());
 
     // No file the level names is missing from the pack.

@@ -8,3 +8,13 @@ if(TARGET maplewhisk)
     add_dependencies(checkup_script_test assets)
   endif()
 endif()
+
+# The same level against its stored traces and node trees (baseline/): the
+# play-through, a play with a child's mistakes and random taps.
+if(TARGET maplewhisk)
+  mw_add_gtest(${CMAKE_CURRENT_LIST_DIR}/baseline_test.cpp "")
+  add_dependencies(checkup_baseline_test maplewhisk)
+  if(TARGET assets)
+    add_dependencies(checkup_baseline_test assets)
+  endif()
+endif()

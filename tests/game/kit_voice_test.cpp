@@ -5,6 +5,7 @@
 #include "KitHelpers.h"
 #include "LevelScreen.h"
 #include "SceneKit.h"
+#include "VoiceService.h"
 #include "ShellFixture.h"
 
 using namespace plat;
@@ -105,16 +106,16 @@ TEST_F(VoiceTest, ANewVoiceStopsTheOneBeforeIt) {
 
 TEST_F(VoiceTest, IdleVocalWithoutLinesPlaysNothing) {
     TagVocal = 0;
-    KitPlayIdleVocal({});
+    VoiceService::SayOneOf({});
     frames(1);
     EXPECT_TRUE(events("sound", "op", "play").empty());
     EXPECT_EQ(TagVocal, 0);
 }
 
 TEST_F(VoiceTest, IdleVocalPlaysOneOfItsLinesAsTheVoice) {
-    KitPlayVoiceNow("Good job.mp3");
+    VoiceService::SayNow("Good job.mp3");
     const int before = TagVocal;
-    KitPlayIdleVocal({"Great 2.mp3", "Wonderful.mp3"});
+    VoiceService::SayOneOf({"Great 2.mp3", "Wonderful.mp3"});
     auto all = events("sound", "op", "play");
     ASSERT_EQ(all.size(), 2u);
     const std::string file = all[1]["file"];

@@ -4,6 +4,7 @@
 // cache's keys across two launches on one data folder.
 #include <gtest/gtest.h>
 
+#include "SimRun.h"
 #include "TraceText.h"
 #include <unistd.h>
 
@@ -27,28 +28,14 @@ class ScriptRun {
 public:
     // Runs `script` (a file of this folder, @ASSETS@ replaced) and reads its trace.
     bool run(const std::string& script, const std::string& data, const std::string& extra = "") {
-        static int counter = 0;
-        const fs::path work = fs::temp_directory_path() /
-                              ("mw_scripts_" + std::to_string(getpid()) + "_" + std::to_string(counter++));
-        fs::create_directories(work);
-        std::ifstream in(std::string(MW_SCRIPTS_DIR) + "/" + script);
-        std::stringstream text;
-        text << in.rdbuf();
-        std::string body = text.str();
-        for (size_t p; (p = body.find("@ASSETS@")) != std::string::npos;) body.replace(p, 8, env("MW_ASSETS"));
-        const std::string scriptPath = (work / script).string();
-        std::ofstream(scriptPath) << body;
-        const std::string trace = (work / "trace.jsonl").string();
-        const std::string cmd = "\"" + env("MW_BINARY") + "\" --headless --script \"" + scriptPath + "\" --trace \"" +
-                                trace + "\" --assets \"" + env("MW_ASSETS") + "\" --data \"" + data + "\" " + extra +
-                                " > \"" + (work / "out.txt").string() + "\" 2>&1";
-        const int rc = std::system(cmd.c_str());
+        simrun::Options o;
+        o.data = data;
+        o.args = extra;
+        o.replace["@ASSETS@"] = env("MW_ASSETS");
+        const simrun::Result r = simrun::runFile(std::string(MW_SCRIPTS_DIR) + "/" + script, o);
         lines.clear();
-        std::ifstream t(trace);
-        for (std::string l; std::getline(t, l);) lines.push_back({l});
-        std::error_code ec;
-        fs::remove_all(work, ec);
-        return rc == 0;
+        for (const std::string& l : r.trace) lines.push_back({l});
+        return r.exitCode == 0;
     }
 
     std::vector<Line> of(const std::string& ev, const std::string& key = "", const std::string& value = "") const {

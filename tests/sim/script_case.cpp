@@ -1,5 +1,6 @@
-// Runs one script case: plays tests/sim/scripts/NAME.txt in the simulator and
-// checks the trace against NAME.expect:
+// Runs one script case: plays a script (tests/sim/scripts/NAME.txt, or a
+// level's play tests/levels/NAME.txt) in the simulator and checks the trace
+// against NAME.expect:
 //
 //   # comment
 //   args --no-mount          extra simulator options
@@ -7,11 +8,11 @@
 //   "ev":"scene","name":"X"  a fragment that must appear in a trace line
 //                            after the line the previous fragment matched
 //   ! "ev":"missing"         a fragment that must appear in no trace line
+//   tree "class": "X"        a fragment that must appear in the node tree
+//                            of the running scene at the end of the script
+//   ! tree "class": "X"      a fragment that must not appear in that tree
 //
 // Usage: sim_script_case SIMULATOR SCRIPT EXPECT ASSETS
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -19,6 +20,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "SimRun.h"
 
 namespace fs = std::filesystem;
 
@@ -39,31 +42,25 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot read %s\n", expectFile.c_str());
         return 2;
     }
-    std::vector<std::string> ordered, absent;
-    std::string args;
+    std::vector<std::string> ordered, absent, inTree, notInTree;
+    simrun::Options opts;
+    opts.binary = simulator;
+    opts.assets = assets;
     int wantExit = 0;
     for (std::string line; std::getline(ex, line);) {
         line = trim(line);
         if (line.empty() || line[0] == '#') continue;
-        if (line.rfind("args ", 0) == 0) args += " " + line.substr(5);
+        if (line.rfind("args ", 0) == 0) opts.args += " " + line.substr(5);
         else if (line.rfind("exit ", 0) == 0) wantExit = std::atoi(line.c_str() + 5);
+        else if (line.rfind("tree ", 0) == 0) inTree.push_back(trim(line.substr(5)));
+        else if (line.rfind("! tree ", 0) == 0) notInTree.push_back(trim(line.substr(7)));
         else if (line[0] == '!') absent.push_back(trim(line.substr(1)));
         else ordered.push_back(line);
     }
-
-    char tmpl[] = "/tmp/mw_case_XXXXXX";
-    if (!mkdtemp(tmpl)) return 2;
-    std::string dir = tmpl;
-    std::string cmd = "cd '" + dir + "' && '" + simulator + "' --headless --script '" + script +
-                      "' --trace trace.jsonl --data data --assets '" + assets + "'" + args + " >out.txt 2>&1";
-    int status = std::system(cmd.c_str());
-    int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-
-    std::vector<std::string> trace;
-    {
-        std::ifstream in(dir + "/trace.jsonl");
-        for (std::string l; std::getline(in, l);) trace.push_back(l);
-    }
+    opts.finalTree = !inTree.empty() || !notInTree.empty();
+    const simrun::Result run = simrun::runFile(script, opts);
+    const int code = run.exitCode;
+    const std::vector<std::string>& trace = run.trace;
     int failures = 0;
     if (code != wantExit) {
         std::fprintf(stderr, "exit code %d, expected %d\n", code, wantExit);
@@ -87,15 +84,20 @@ int main(int argc, char** argv) {
                 ++failures;
                 break;
             }
+    for (const auto& frag : inTree)
+        if (run.tree.find(frag) == std::string::npos) {
+            std::fprintf(stderr, "not in the final tree: %s\n", frag.c_str());
+            ++failures;
+        }
+    for (const auto& frag : notInTree)
+        if (run.tree.find(frag) != std::string::npos) {
+            std::fprintf(stderr, "unexpected in the final tree: %s\n", frag.c_str());
+            ++failures;
+        }
     if (failures) {
-        std::ifstream out(dir + "/out.txt");
-        std::stringstream s;
-        s << out.rdbuf();
         std::fprintf(stderr, "---- trace (%zu lines) ----\n", trace.size());
         for (const auto& l : trace) std::fprintf(stderr, "%s\n", l.c_str());
-        std::fprintf(stderr, "---- output ----\n%s", s.str().c_str());
+        std::fprintf(stderr, "---- output ----\n%s", run.output.c_str());
     }
-    std::error_code ec;
-    fs::remove_all(dir, ec);
     return failures ? 1 : 0;
 }

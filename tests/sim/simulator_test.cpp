@@ -2,6 +2,7 @@
 // code and output files.
 #include <gtest/gtest.h>
 
+#include "SimRun.h"
 #include "TraceText.h"
 #include <sys/wait.h>
 #include <unistd.h>
@@ -42,14 +43,24 @@ protected:
         std::error_code ec;
         fs::remove_all(dir, ec);
     }
-    // Runs the program in `dir` with a script; returns the exit code.
+    // Runs the program with a script on the test's (empty) asset folder;
+    // returns the exit code and keeps the trace and output under `tag`.
     int run(const std::string& script, const std::string& extra = "", const std::string& tag = "run") {
-        std::ofstream(dir + tag + ".txt") << script;
-        std::string cmd = "cd '" + dir + "' && '" + binary + "' --headless --script " + tag + ".txt --trace " + tag +
-                          ".jsonl --data data_" + tag + " --assets '" + assets + "' " + extra + " >" + tag +
-                          ".out 2>&1";
-        int status = std::system(cmd.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        simrun::Options o;
+        o.assets = assets;
+        o.args = extra;
+        o.workDir = dir;
+        o.scriptName = tag + ".txt";
+        o.data = dir + "data_" + tag;
+        const simrun::Result r = simrun::run(script, o);
+        std::ofstream(dir + tag + ".jsonl") << joined(r.trace);
+        std::ofstream(dir + tag + ".out") << r.output;
+        return r.exitCode;
+    }
+    static std::string joined(const std::vector<std::string>& ls) {
+        std::string out;
+        for (const auto& l : ls) out += l + "\n";
+        return out;
     }
     std::vector<std::string> trace(const std::string& tag = "run") { return lines(readAll(dir + tag + ".jsonl")); }
     std::vector<std::string> events(const std::string& ev, const std::string& tag = "run") {

@@ -59,6 +59,7 @@ endif()
 # script of the README is a case too.
 if(TARGET maplewhisk)
   add_executable(sim_script_case ${CMAKE_CURRENT_SOURCE_DIR}/sim/script_case.cpp)
+  target_include_directories(sim_script_case PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/support)
   add_dependencies(sim_script_case maplewhisk)
   if(TARGET assets)
     add_dependencies(sim_script_case assets)

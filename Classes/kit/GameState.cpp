@@ -16,5 +16,5 @@ int TagSFX = 0;
 
 bool isMainScreen = false;
 
-__attribute__((weak)) bool isShare = false;
-__attribute__((weak)) bool TummyPopup = false;
+bool isShare = false;
+bool TummyPopup = false;

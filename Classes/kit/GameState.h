@@ -23,8 +23,7 @@ extern int TagSFX;
 
 extern bool isMainScreen;
 
-// Flags that the care scenes own and the shell reads: the back-key latch and
-// the tummy-painting popup being open. Defined weakly here so the shell links
-// on its own; the care scenes' own definitions take their place.
+// Flags that the care scenes set and the shell reads: the back-key latch and
+// the tummy-painting popup being open.
 extern bool isShare;
 extern bool TummyPopup;

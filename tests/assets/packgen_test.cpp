@@ -1,0 +1,93 @@
+// The pack generator's manifest lists: continuation lines extend a skeleton
+// entry from any list; a slot or animation named twice must agree.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <vector>
+#include <string>
+
+#include "TraceText.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct PackRun {
+    int exitCode = -1;
+    std::string output, json;
+};
+
+// Writes the lists (file name -> text) into a fresh folder and runs packgen on them.
+PackRun packgen(const std::map<std::string, std::string>& lists, const std::string& skeleton = "Mom") {
+    static int counter = 0;
+    const fs::path dir = fs::temp_directory_path() / ("mw_packgen_" + std::to_string(getpid()) + "_" +
+                                                      std::to_string(counter++));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "manifest");
+    for (const auto& [name, text] : lists) std::ofstream(dir / "manifest" / name) << text;
+    const std::string cmd = std::string("'") + MW_PACKGEN + "' --manifest '" + (dir / "manifest").string() +
+                            "' --out '" + (dir / "out").string() + "' > '" + (dir / "out.txt").string() + "' 2>&1";
+    const int status = std::system(cmd.c_str());
+    PackRun r;
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.output = tracetext::readAll(dir / "out.txt");
+    r.json = tracetext::readAll(dir / "out" / "ZUV" / (skeleton + ".json"));
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    return r;
+}
+
+const std::string kEntry = "# shared\nMom | skeleton | size=200x300 | slots=body:100x100@0,50 | anims=Idle:2\n";
+
+TEST(Packgen, ContinuationLinesExtendTheEntryFromAnyListInAnyOrder) {
+    // "a.txt" is read before the entry's list, "z.txt" after it.
+    const PackRun r = packgen({{"a.txt", "+ Mom | slots=cap:60x30@0,120 | anims=Happy:1.5\n"},
+                           {"shared.txt", kEntry + "# level 5 adds:\n+ Mom | anims=Idle:2,Swim:1\n"},
+                           {"z.txt", "+ Mom | slots=body:100x100@0,50;arm:20x80@40,60\n"}});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    for (const char* name : {"\"body\"", "\"cap\"", "\"arm\"", "\"Idle\"", "\"Happy\"", "\"Swim\""})
+        EXPECT_NE(r.json.find(name), std::string::npos) << name << "\n" << r.json;
+    // A slot named twice with the same value is one slot.
+    const size_t from = r.json.find("\"slots\":["), to = r.json.find(']', from);
+    ASSERT_NE(from, std::string::npos);
+    const std::string slots = r.json.substr(from, to - from);
+    size_t bodies = 0;
+    for (size_t p = slots.find("{\"name\":\"body\""); p != std::string::npos; p = slots.find("{\"name\":\"body\"", p + 1))
+        ++bodies;
+    EXPECT_EQ(bodies, 1u) << slots;
+}
+
+struct Refusal {
+    const char* name;
+    std::map<std::string, std::string> lists;
+    std::vector<std::string> said;  // parts of the message
+};
+
+class PackgenRefusal : public ::testing::TestWithParam<Refusal> {};
+
+TEST_P(PackgenRefusal, IsRefusedWithWhereItStands) {
+    const PackRun r = packgen(GetParam().lists);
+    EXPECT_NE(r.exitCode, 0);
+    for (const auto& part : GetParam().said) EXPECT_NE(r.output.find(part), std::string::npos) << part << "\n" << r.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, PackgenRefusal,
+    ::testing::Values(
+        Refusal{"ASlotWithTwoSizes",
+                {{"shared.txt", kEntry}, {"tummy.txt", "# tummy\n\n+ Mom | slots=body:90x100@0,50\n"}},
+                {"tummy.txt:3", "shared.txt:2", "body"}},
+        Refusal{"AnAnimationWithTwoLengths",
+                {{"shared.txt", kEntry + "+ Mom | anims=Idle:3\n"}},
+                {"shared.txt:3", "shared.txt:2", "Idle"}},
+        Refusal{"NoEntryToContinue", {{"shared.txt", kEntry + "+ Dad | anims=Idle:2\n"}}, {"shared.txt:3", "Dad"}},
+        Refusal{"AnotherOption", {{"shared.txt", kEntry + "+ Mom | size=10x10\n"}}, {"shared.txt:3"}}),
+    [](const ::testing::TestParamInfo<Refusal>& i) { return std::string(i.param.name); });
+
+}  // namespace
