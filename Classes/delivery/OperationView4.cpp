@@ -2,26 +2,40 @@
 
 #include <new>
 
+#include "Burst.h"
 #include "GameState.h"
+#include "KitConstants.h"
 #include "KitHelpers.h"
-#include "LevelScreen.h"
 #include "OperationView5.h"
 #include "SettingPanel.h"
 #include "SlotHelpers.h"
-#include "TransitionRoundFade.h"
 
 using namespace plat;
 
 namespace {
 
-const Vec2 kParked(100000, 100000);
 constexpr const char* kStartVocalKey = "OperationView4StartVocal";
 
-unsigned playOnce(const std::string& file) {
-    return SimpleAudioEngine::getInstance()->playEffect(file, false, 1.0f, 0.0f, 1.0f);
+LevelDef tableDef() {
+    LevelDef d = LevelDefNamed("Maplewhisk:OperationView4");
+    d.layerZ = {0, 20};
+    d.hintLayer = false;
+    d.particleLayer = false;
+    d.backKeyStopsScene = true;
+    return d;
+}
+
+// A picture at its natural size (no design scale).
+Sprite* place(Node* parent, const std::string& file, const Vec2& at, int z) {
+    Sprite* s = Sprite::create(file);
+    s->setPosition(at);
+    parent->addChild(s, z);
+    return s;
 }
 
 }  // namespace
+
+OperationView4::OperationView4() : LevelBase(tableDef()) {}
 
 Scene* OperationView4::createScene() { return KitCreateScene<OperationView4>(); }
 
@@ -29,34 +43,21 @@ OperationView4* OperationView4::create() { return KitCreateLayer(new (std::nothr
 
 OperationView4::~OperationView4() = default;
 
-bool OperationView4::init() {
-    if (!Layer::init()) return false;
-    KitAnnounceScreen("Maplewhisk:OperationView4");
+void OperationView4::placeNavigationBar(SettingPanel* bar) {
+    const Vec2 next = bar->Next_Btn->getPosition();
+    bar->Next_Btn->setPosition(Vec2(next.x - 170 + 1.4f * static_cast<float>(I5_Width), next.y));
+}
 
+bool OperationView4::buildScene() {
     const Size win = Director::getInstance()->getWinSize();
-    BackLayer = Layer::create();
-    addChild(BackLayer, 0);
-    FrontLayer = Layer::create();
-    addChild(FrontLayer, 20);
-    for (Layer* l : {BackLayer, FrontLayer}) l->setAnchorPoint(Vec2(0.5f, 1.0f));
-
-    Setting_Panel = SettingPanel::create();
-    addChild(Setting_Panel, 100000, SettingPanel::kTag);
-    const Vec2 next = Setting_Panel->Next_Btn->getPosition();
-    Setting_Panel->Next_Btn->setPosition(Vec2(next.x - 170 + 1.4f * static_cast<float>(I5_Width), next.y));
-
-    auto place = [](Node* parent, const std::string& file, const Vec2& at, int z) {
-        Sprite* s = Sprite::create(file);
-        s->setPosition(at);
-        parent->addChild(s, z);
-        return s;
-    };
+    BackLayer = layers[0];
+    FrontLayer = layers[1];
     Background = place(BackLayer, "OperationView_Bg_Ipad.png", Vec2(win.width / 2, win.height / 2), 0);
     Pillow = place(FrontLayer, "Oparion_pillow.png", Vec2(492, 608), 3);
     Box = place(FrontLayer, "OPD_Tail.png", Vec2(933, 639), 9);
-    Box->setOpacity(150);
+    Box->setOpacity(kit::kOpacityLocked);
     PowderBottle = place(FrontLayer, "PowderBottle_1.png", Vec2(949, 490), 9);
-    PowderBottle->setOpacity(255);
+    PowderBottle->setOpacity(kit::kOpacityReady);
     jumpForever(PowderBottle);
     ClothBack = place(FrontLayer, "OpEration_Cloth_back.png", Vec2(489, 273), 9);
 
@@ -71,33 +72,22 @@ bool OperationView4::init() {
 
     DragSprite = Sprite::create();
     DragSprite->setAnchorPoint(Vec2(0.5f, 0.0f));
-    DragSprite->setPosition(kParked);
+    DragSprite->setPosition(kit::kParked);
     FrontLayer->addChild(DragSprite, 100);
+    PuffPace.attach(DragSprite);
 
-    Hand = place(FrontLayer, "HandIndication.png", kParked, 10);
+    Hand = place(FrontLayer, "HandIndication.png", kit::kParked, 10);
     Hand->setAnchorPoint(Vec2(0.5f, 1.0f));
 
-    addKitListeners();
-    // A cancelled touch ends like a release, so a held tool always goes home.
-    touchListener->onTouchCancelled = [this](Touch* t, Event* e) { onTouchesEnded(t, e); };
-    scheduleOnce([this](float) { Start_Vocal(); }, 1.0f, kStartVocalKey);
-    getEventDispatcher()->setEnabled(true);
-
-    scheduleUpdate();
     schedule(schedule_selector(OperationView4::RandomAnimation));
-    if (isIphone5) setScaleX(0.8f);
     return true;
 }
 
-void OperationView4::Start_Vocal() { playOnce("baby needs some care, I need your help.mp3"); }
-
-void OperationView4::update(float) {
-    Scene* running = Director::getInstance()->getRunningScene();
-    if (running && running->getScaleY() != 1.0f) {
-        const float sy = (1.0f - running->getScaleY()) + 1.02f;
-        for (Layer* l : {BackLayer, FrontLayer}) l->setScaleY(sy);
-    }
+void OperationView4::startScene() {
+    scheduleOnce([this](float) { Start_Vocal(); }, 1.0f, kStartVocalKey);
 }
+
+void OperationView4::Start_Vocal() { KitPlayOnce("baby needs some care, I need your help.mp3"); }
 
 void OperationView4::RandomAnimation(float) {
     if (Baby->isEmpty()) return;
@@ -112,18 +102,17 @@ void OperationView4::jumpForever(Node* node) { node->runAction(RepeatForever::cr
 
 void OperationView4::parkHand() {
     Hand->stopAllActions();
-    Hand->setPosition(kParked);
+    Hand->setPosition(kit::kParked);
 }
 
 // ------------------------------------------------------------------ touches
 
-bool OperationView4::onTouchesBegan(Touch* touch, Event*) {
-    touchPoint = touch_issu(KitTouchInNode(touch, this));
-    if (CurrentStage == Stage::Powder && PowderBottle->getBoundingBox().containsPoint(touchPoint)) {
+bool OperationView4::touchBegan(const Vec2& point) {
+    if (CurrentStage == Stage::Powder && PowderBottle->getBoundingBox().containsPoint(point)) {
         pickPowder();
-    } else if (CurrentStage == Stage::Diaper && Box->getBoundingBox().containsPoint(touchPoint)) {
+    } else if (CurrentStage == Stage::Diaper && Box->getBoundingBox().containsPoint(point)) {
         pickDiaper();
-    } else if (CurrentStage == Stage::Swaddle && swaddleArea().containsPoint(touchPoint) &&
+    } else if (CurrentStage == Stage::Swaddle && swaddleArea().containsPoint(point) &&
                Baby->getNumberOfRunningActions() == 0) {
         swaddleTap();
     }
@@ -188,15 +177,12 @@ void OperationView4::swaddleTap() {
 void OperationView4::handOver() {
     CurrentStage = Stage::HandingOver;
     DisableTouch();
-    DisableKeyBack();
     // The bar's back key goes with the scene's: a press now must not ask for
     // the level screen while the hand-over runs on.
-    Setting_Panel->DisableKeyBack();
+    DisableBackKeysForGood();
     runAction(Sequence::create(DelayTime::create(3.0f), CallFunc::create([this] { phaseBurst(); }),
-                               DelayTime::create(3.0f), CallFunc::create([] {
-                                   Director::getInstance()->replaceScene(
-                                       TransitionRoundFade::create(1.0f, OperationView5::createScene()));
-                               }),
+                               DelayTime::create(3.0f),
+                               CallFunc::create([this] { HandOverTo(OperationView5::createScene(), 1.0f); }),
                                nullptr));
 }
 
@@ -218,14 +204,13 @@ void OperationView4::fadeSlot(Node* host, const std::string& slot, bool in) {
     host->runAction(Repeat::create(Sequence::create(step, DelayTime::create(0.01f), nullptr), 255));
 }
 
-void OperationView4::onTouchesMoved(Touch* touch, Event*) {
-    touchPoint = KitTouchInNode(touch, this);
+void OperationView4::touchMoved(const Vec2& point) {
     if (!Dragging) return;
-    DragSprite->setPosition(touchPoint);
+    DragSprite->setPosition(point);
     if (HeldTool == Tool::Powder) {
         // No puff while the bottle still tips over, nor within 0.3 s of the last.
-        if (powderArea().containsPoint(touchPoint) && DragSprite->getNumberOfRunningActions() == 0) puff();
-    } else if (HeldTool == Tool::Diaper && diaperArea().containsPoint(touchPoint)) {
+        if (powderArea().containsPoint(point) && PuffPace.ready()) puff();
+    } else if (HeldTool == Tool::Diaper && diaperArea().containsPoint(point)) {
         diaperOn();
     }
 }
@@ -242,7 +227,7 @@ void OperationView4::puff() {
         ScaleTo::create(0.3f, 1.0f),
         Spawn::create(FadeOut::create(0.3f), MoveBy::create(0.3f, Vec2(-20, -20)), nullptr), RemoveSelf::create(),
         nullptr));
-    DragSprite->runAction(DelayTime::create(0.3f));
+    PuffPace.start(0.3f);
     if (PuffsGiven == kPuffsNeeded) powderDone();
 }
 
@@ -254,7 +239,7 @@ void OperationView4::powderDone() {
     PowderBottle->stopAllActions();
     PowderBottle->setTexture("PowderBottle_1.png");
     Dragging = false;
-    DragSprite->setPosition(kParked);
+    DragSprite->setPosition(kit::kParked);
     parkHand();
     CurrentStage = Stage::Diaper;
     Box->setOpacity(255);
@@ -268,9 +253,9 @@ void OperationView4::diaperOn() {
     ShowSlot(Baby, "Diaper");
     HideSlot(Baby, "pumpkin");
     Dragging = false;
-    DragSprite->setPosition(kParked);
+    DragSprite->setPosition(kit::kParked);
     Box->stopAllActions();
-    Box->setPosition(kParked);
+    Box->setPosition(kit::kParked);
     toolBurst(Vec2(486, 267), "PARTICLE 1.mp3");
     Box->setOpacity(150);
     // The tap hint for swaddling.
@@ -281,10 +266,8 @@ void OperationView4::diaperOn() {
     CurrentStage = Stage::Swaddle;
 }
 
-void OperationView4::onTouchesEnded(Touch* touch, Event*) {
-    touchPoint = KitTouchInNode(touch, this);
+void OperationView4::touchEnded(const Vec2&) {
     Setting_Panel->setVisible(true);
-    plat::log("Vec2(POSX*%.0f,POSY*%.0f)", touchPoint.x, touchPoint.y);
     if (!Dragging) return;
     // Let go before the step was done: the tool goes back; puffs given so far count.
     Dragging = false;
@@ -296,32 +279,25 @@ void OperationView4::onTouchesEnded(Touch* touch, Event*) {
     } else {
         Box->setVisible(true);
     }
-    DragSprite->setPosition(kParked);
+    DragSprite->setPosition(kit::kParked);
 }
 
 // ------------------------------------------------------------------ bursts
 
 void OperationView4::toolBurst(const Vec2& point, const std::string& sound) {
-    ParticleSystemQuad* burst = AddParticle(this, "ToolCompleteParticle.plist", point, false, true, 0);
-    if (burst) burst->setLocalZOrder(110);
-    playOnce(sound);
+    BurstDef burst;
+    burst.sound = sound;
+    burst.position = point;
+    burst.z = 110;
+    burst.restart = false;
+    if (ParticleSystemQuad* ps = KitBurst(this, burst)) ps->setAutoRemoveOnFinish(true);
 }
 
 void OperationView4::phaseBurst() {
-    ParticleSystemQuad* burst = ParticleSystemQuad::create("PhaseCompleteParticle.plist");
-    burst->setPosition(Vec2(512, 384));
-    addChild(burst, 100);
-    playOnce("PARTICLE 1.mp3");
-}
-
-// ------------------------------------------------------------------ back key
-
-void OperationView4::onKeyReleased(EventKeyboard::KeyCode key, Event*) {
-    if (key != EventKeyboard::KeyCode::KEY_BACK) return;
-    SimpleAudioEngine::getInstance()->stopAllEffects();
-    stopAllActions();
-    unscheduleAllCallbacks();
-    unscheduleUpdate();
-    DisableKeyBack();
-    Director::getInstance()->replaceScene(TransitionRoundFade::create(1.0f, LevelScreen::createScene()));
+    BurstDef burst;
+    burst.particles = "PhaseCompleteParticle.plist";
+    burst.position = Vec2(512, 384);
+    burst.z = 100;
+    burst.restart = false;
+    KitBurst(this, burst);
 }

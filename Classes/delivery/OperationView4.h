@@ -12,12 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "SceneKit.h"
+#include "Cooldown.h"
+#include "LevelBase.h"
 #include "plat.h"
 
-class SettingPanel;
-
-class OperationView4 : public KitScreen {
+class OperationView4 : public LevelBase {
 public:
     enum class Stage { Powder, Diaper, Swaddle, HandingOver };
     enum class Tool { None, Powder, Diaper };
@@ -29,12 +28,6 @@ public:
     static OperationView4* create();
     ~OperationView4() override;
 
-    bool init() override;
-    void update(float dt) override;
-    void onKeyReleased(plat::EventKeyboard::KeyCode key, plat::Event* event) override;
-    bool onTouchesBegan(plat::Touch* touch, plat::Event* event) override;
-    void onTouchesMoved(plat::Touch* touch, plat::Event* event) override;
-    void onTouchesEnded(plat::Touch* touch, plat::Event* event) override;
     std::string getDescription() const override { return "OperationView4"; }
 
     void RandomAnimation(float dt = 0);
@@ -54,7 +47,6 @@ public:
 
     plat::Layer* BackLayer = nullptr;
     plat::Layer* FrontLayer = nullptr;
-    SettingPanel* Setting_Panel = nullptr;
     plat::Sprite* Background = nullptr;
     plat::Sprite* Pillow = nullptr;
     plat::Sprite* Box = nullptr;
@@ -69,7 +61,14 @@ public:
     std::vector<std::string> IdleAnimations;
 
 protected:
-    OperationView4() = default;
+    OperationView4();
+
+    bool buildScene() override;
+    void startScene() override;
+    void placeNavigationBar(SettingPanel* bar) override;
+    bool touchBegan(const plat::Vec2& point) override;
+    void touchMoved(const plat::Vec2& point) override;
+    void touchEnded(const plat::Vec2& point) override;
 
     void pickPowder();
     void pickDiaper();
@@ -86,6 +85,8 @@ protected:
     // Fades a wrap stage's slot in on the baby, or out on the drag sprite.
     void fadeSlot(plat::Node* host, const std::string& slot, bool in);
 
+    // A puff at most every 0.3 s, and none while the bottle tips over.
+    Cooldown PuffPace;
     Stage CurrentStage = Stage::Powder;
     Tool HeldTool = Tool::None;
     bool Dragging = false;

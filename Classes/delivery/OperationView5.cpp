@@ -4,29 +4,33 @@
 
 #include "GameState.h"
 #include "HintAnimation.h"
+#include "KitConstants.h"
 #include "KitHelpers.h"
-#include "LevelScreen.h"
 #include "ParticleSetup.h"
 #include "SettingPanel.h"
 #include "SlotHelpers.h"
-#include "TransitionRoundFade.h"
 #include "WellDonePopup.h"
 
 using namespace plat;
 
 namespace {
 
-const Vec2 kParked(100000, 100000);
 const Vec2 kFeedBurst(583, 452);
 constexpr const char* kStartVocalKey = "OperationView5StartVocal";
 
-unsigned playOnce(const std::string& file, bool loop = false) {
-    return SimpleAudioEngine::getInstance()->playEffect(file, loop, 1.0f, 0.0f, 1.0f);
-}
-
 Vec2 D(float x, float y) { return Vec2(POSX * x, POSY * y); }
 
+LevelDef feedingDef() {
+    LevelDef d = LevelDefNamed("Maplewhisk : OperationView5");
+    d.layerZ = {0, 1};
+    d.perFrameUpdate = false;
+    d.backKeyStopsScene = true;
+    return d;
+}
+
 }  // namespace
+
+OperationView5::OperationView5() : LevelBase(feedingDef()) {}
 
 Scene* OperationView5::createScene() { return KitCreateScene<OperationView5>(); }
 
@@ -34,26 +38,11 @@ OperationView5* OperationView5::create() { return KitCreateLayer(new (std::nothr
 
 OperationView5::~OperationView5() = default;
 
-bool OperationView5::init() {
-    if (!Layer::init()) return false;
-    KitAnnounceScreen("Maplewhisk : OperationView5");
-    move_Item = kNothing;
-
+bool OperationView5::buildScene() {
     const Size win = Director::getInstance()->getWinSize();
     const float i5 = static_cast<float>(I5_Width);
-
-    Particles = ParticleSetup::create();
-    addChild(Particles, 100);
-    Hint = HintAnimation::create();
-    addChild(Hint, 100);
-    Bg_Layer = Layer::create();
-    Bg_Layer->setAnchorPoint(Vec2(0.5f, 1.0f));
-    addChild(Bg_Layer);
-    Play_Layer = Layer::create();
-    Play_Layer->setAnchorPoint(Vec2(0.5f, 1.0f));
-    addChild(Play_Layer, 1);
-    Setting_Panel = SettingPanel::create();
-    addChild(Setting_Panel, 100000, SettingPanel::kTag);
+    Bg_Layer = layers[0];
+    Play_Layer = layers[1];
 
     // The bed, the mother, the cot and the baby.
     Bg = createSprite(Bg_Layer, "Opartion_View2_bg.png", Vec2(win.width / 2, win.height / 2));
@@ -103,26 +92,23 @@ bool OperationView5::init() {
     Tablet_Img = createSprite(Play_Layer, "O_2_Used_Tablet.png", Vec2(80 - i5, 460 - 0.15f * i5), 1);
     Glass_Shadow = createSprite(Play_Layer, "O_2_Glass_shadow.png", D(330, 465));
 
-    if (isIphone5) setScaleX(0.8f);
-
     Drag_Sprite = Sprite::create();
     Drag_Sprite->setAnchorPoint(Vec2(0.5f, 0.0f));
-    Drag_Sprite->setPosition(kParked);
+    Drag_Sprite->setPosition(kit::kParked);
     addChild(Drag_Sprite, 100);
-
-    addKitListeners();
-    // A cancelled touch ends like a release, so a held item always goes back.
-    touchListener->onTouchCancelled = [this](Touch* t, Event* e) { onTouchesEnded(t, e); };
-    scheduleOnce([this](float) { Start_Vocal(); }, 1.0f, kStartVocalKey);
-    getEventDispatcher()->setEnabled(true);
     return true;
+}
+
+void OperationView5::startScene() {
+    move_Item = kNothing;
+    scheduleOnce([this](float) { Start_Vocal(); }, 1.0f, kStartVocalKey);
 }
 
 void OperationView5::UI_Hide() { Setting_Panel->setScale(0); }
 void OperationView5::UI_Show() { Setting_Panel->setScale(1); }
 
 void OperationView5::Start_Vocal() {
-    playOnce("Can you give me medicine_.mp3");
+    KitPlayOnce("Can you give me medicine_.mp3");
     runAction(Sequence::create(DelayTime::create(1.5f), CallFunc::create([this] { showTabletHint(); }), nullptr));
 }
 
@@ -138,8 +124,7 @@ bool OperationView5::returning() const {
 
 // ------------------------------------------------------------------ touches
 
-bool OperationView5::onTouchesBegan(Touch* touch, Event*) {
-    touchPoint = touch_issu(KitTouchInNode(touch, this));
+bool OperationView5::touchBegan(const Vec2&) {
     Eye_Rotation_Began(Mom, "Eyeball", "Eyeball_R", "Face_Developer");
     if (Is_Dragging || returning()) return true;
     switch (Work_Step) {
@@ -198,8 +183,7 @@ void OperationView5::liftBaby() {
     Baby->setLocalZOrder(10);
 }
 
-void OperationView5::onTouchesMoved(Touch* touch, Event*) {
-    touchPoint = KitTouchInNode(touch, this);
+void OperationView5::touchMoved(const Vec2&) {
     Eye_Rotation_Move(Mom, touchPoint, "Eyeball", "Eyeball_R", "", "Eyeball.png", "Eyeball_R.png");
     if (!Is_Dragging) return;
     switch (Work_Step) {
@@ -235,12 +219,12 @@ void OperationView5::giveTablet() {
     tablet->runAction(EaseBounceInOut::create(Sequence::create(
         Spawn::create(ScaleTo::create(0.2f, 0), MoveTo::create(0.2f, Vec2(677, 505)), nullptr), RemoveSelf::create(),
         nullptr)));
-    Drag_Sprite->setPosition(kParked);
+    Drag_Sprite->setPosition(kit::kParked);
 
     Hint->HideHint();
     if (TabletsGiven >= kTabletsNeeded) {
         Work_Step = kGlass;
-        playOnce("I need some water.mp3");
+        KitPlayOnce("I need some water.mp3");
         showGlassHint();
     } else {
         showTabletHint();
@@ -253,7 +237,7 @@ void OperationView5::drink() {
     Work_Step = kBaby;
     Hint->HideHint();
     Drag_Sprite->setVisible(false);
-    Drag_Sprite->setPosition(kParked);
+    Drag_Sprite->setPosition(kit::kParked);
     ShowSlot(Mom, "Glass_1");
     ShowSlot(Mom, "Glass_2");
     Is_Dragging = false;
@@ -269,7 +253,7 @@ void OperationView5::StartBabyCry() {
     HideSlot(Mom, "Glass_2");
     Hint->OneWayHintAnimation(0.5f, 858, 257, 594 * POSX, 447 * POSY, -1, 1);
     Baby->setAnimation(1, "Cry", true);
-    Cry_Id = playOnce("Baby_Hospital_cry.mp3", true);
+    Cry_Id = KitPlayLoop("Baby_Hospital_cry.mp3");
     UI_Show();
 }
 
@@ -287,29 +271,22 @@ void OperationView5::feed() {
 }
 
 void OperationView5::FinishFeeding() {
+    // Touch stays off; the phase burst 2.1 s later, the popup after 3 s.
     DisableTouch();
-    runAction(Sequence::create(
-        DelayTime::create(2.0f),
-        CallFunc::create([this] { Particles->ResetParticle(true, D(kFeedBurst.x, kFeedBurst.y), 0.1f); }),
-        DelayTime::create(1.0f), CallFunc::create([this] { ShowWellDonePopup(); }), nullptr));
+    FinishLevel(2.1f, 3.0f);
 }
 
-void OperationView5::ShowWellDonePopup() {
-    Popup = WellDonePopup::create();
-    if (Popup) addChild(Popup, 500000);
-    Setting_Panel->setLocalZOrder(100);
-}
+void OperationView5::popupAdded(WellDonePopup*) { Setting_Panel->setLocalZOrder(100); }
 
-void OperationView5::onTouchesEnded(Touch* touch, Event*) {
-    touchPoint = KitTouchInNode(touch, this);
-    plat::log("Vec2(POSX*%.0f,POSY*%.0f)", touchPoint.x, touchPoint.y);
+void OperationView5::touchEnded(const Vec2&) {
     Eye_Rotation_End(Mom, "Eyeball", "Eyeball_R", "", "Eyeball.png", "Eyeball_R.png");
     if (!Is_Dragging) return;
     Is_Dragging = false;
     if (Work_Step == kTablets || Work_Step == kGlass) {
         Hint->HideHint();
         UI_Show();
-        const Vec2 home = move_Item >= 0 && move_Item < static_cast<int>(Tool_Pos.size()) ? Tool_Pos[move_Item] : kParked;
+        const bool known = move_Item >= 0 && move_Item < static_cast<int>(Tool_Pos.size());
+        const Vec2 home = known ? Tool_Pos[move_Item] : kit::kParked;
         Drag_Sprite->runAction(Sequence::create(MoveTo::create(0.1f, home),
                                                 CallFunc::create([this] { ReturnToolToTray(); }),
                                                 DelayTime::create(0.2f), nullptr));
@@ -339,16 +316,4 @@ void OperationView5::ReturnBabyToCot() {
     Hint->OneWayHintAnimation(0.2f, 858, 257, 594 * POSX, 447 * POSY, -1, 1);
     Mom->setAnimation(1, "Baby_Mom_Idle_2_EB", false);
     move_Item = kNothing;
-}
-
-// ------------------------------------------------------------------ back key
-
-void OperationView5::onKeyReleased(EventKeyboard::KeyCode key, Event*) {
-    if (key != EventKeyboard::KeyCode::KEY_BACK) return;
-    SimpleAudioEngine::getInstance()->stopAllEffects();
-    stopAllActions();
-    unscheduleAllCallbacks();
-    unscheduleUpdate();
-    DisableKeyBack();
-    Director::getInstance()->replaceScene(TransitionRoundFade::create(1.0f, LevelScreen::createScene()));
 }

@@ -12,15 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "SceneKit.h"
+#include "LevelBase.h"
 #include "plat.h"
 
-class HintAnimation;
-class ParticleSetup;
-class SettingPanel;
-class WellDonePopup;
-
-class OperationView5 : public KitScreen {
+class OperationView5 : public LevelBase {
 public:
     // `Work_Step` values.
     enum Step { kTablets = 0, kGlass = 1, kBaby = 2, kDone = 3 };
@@ -32,11 +27,6 @@ public:
     static OperationView5* create();
     ~OperationView5() override;
 
-    bool init() override;
-    void onKeyReleased(plat::EventKeyboard::KeyCode key, plat::Event* event) override;
-    bool onTouchesBegan(plat::Touch* touch, plat::Event* event) override;
-    void onTouchesMoved(plat::Touch* touch, plat::Event* event) override;
-    void onTouchesEnded(plat::Touch* touch, plat::Event* event) override;
     std::string getDescription() const override { return "OperationView5"; }
 
     void UI_Hide();
@@ -62,17 +52,20 @@ public:
     plat::Sprite* Tablet_Img = nullptr;
     plat::Sprite* Glass_Shadow = nullptr;
     plat::Sprite* Drag_Sprite = nullptr;
-    HintAnimation* Hint = nullptr;
-    ParticleSetup* Particles = nullptr;
-    SettingPanel* Setting_Panel = nullptr;
-    WellDonePopup* Popup = nullptr;
     bool Is_Dragging = false;
     int move_Item = kNothing;
     int Work_Step = kTablets;
     unsigned Cry_Id = 0;
 
 protected:
-    OperationView5() = default;
+    OperationView5();
+
+    bool buildScene() override;
+    void startScene() override;
+    bool touchBegan(const plat::Vec2& point) override;
+    void touchMoved(const plat::Vec2& point) override;
+    void touchEnded(const plat::Vec2& point) override;
+    void popupAdded(WellDonePopup* popup) override;
 
     void pickTablet();
     void pickGlass();
@@ -82,7 +75,6 @@ protected:
     void StartBabyCry();
     void feed();
     void FinishFeeding();
-    void ShowWellDonePopup();
     void ReturnToolToTray();
     void ReturnBabyToCot();
     void showTabletHint();

@@ -4,18 +4,16 @@
 
 #include "GameState.h"
 #include "KitHelpers.h"
-#include "LevelScreen.h"
+#include "KitConstants.h"
 #include "ParticleSetup.h"
 #include "SettingPanel.h"
-#include "TransitionRoundFade.h"
+#include "VoiceService.h"
 #include "WellDonePopup.h"
 #include "demoClass.h"
 
 using namespace plat;
 
 namespace {
-
-const Vec2 kParked(100000, 100000);
 
 const char* const kCompliments[] = {"What an amazing pose.mp3", "Its just amazing.mp3", "Nice pose.mp3",
                                     "Looks perfect.mp3", "Charming pose.mp3"};
@@ -40,44 +38,48 @@ Sprite* freshSprite(const std::string& path) {
 
 }  // namespace
 
+namespace {
+
+LevelDef photoDef() {
+    LevelDef d = LevelDefNamed("Maplewhisk : PhotoView");
+    d.layerZ = {0, 20};
+    d.hintLayer = false;
+    d.particleLayer = false;
+    d.backKeyStopsScene = true;
+    return d;
+}
+
+}  // namespace
+
+PhotoView::PhotoView() : LevelBase(photoDef()) {}
+
 Scene* PhotoView::createScene() { return KitCreateScene<PhotoView>(); }
 
 PhotoView* PhotoView::create() { return KitCreateLayer(new (std::nothrow) PhotoView()); }
 
 PhotoView::~PhotoView() = default;
 
-bool PhotoView::init() {
-    if (!Layer::init()) return false;
-    KitAnnounceScreen("Maplewhisk : PhotoView");
+void PhotoView::placeNavigationBar(SettingPanel* bar) { bar->Next_Btn->setPosition(kit::kParked); }
 
+bool PhotoView::buildScene() {
     const Size win = Director::getInstance()->getWinSize();
+    Back_Layer = layers[0];
+    Pose_Layer = layers[1];
     Camera_Btn = createSprite(this, "Setting_Camera.png",
                               Vec2(win.width - 60 + static_cast<float>(I5_Width), win.height - 60), 10);
-    Back_Layer = Layer::create();
-    Back_Layer->setAnchorPoint(Vec2(0.5f, 1.0f));
-    addChild(Back_Layer);
-    Pose_Layer = Layer::create();
-    Pose_Layer->setAnchorPoint(Vec2(0.5f, 1.0f));
-    addChild(Pose_Layer, 20);
     createSprite(Back_Layer, "Mainscreen_bg.png", Vec2(win.width / 2, win.height / 2));
-
-    Setting_Panel = SettingPanel::create();
-    addChild(Setting_Panel, 100000, SettingPanel::kTag);
-    Setting_Panel->Next_Btn->setPosition(kParked);
 
     Pose_Skeleton = SkeletonAnimation::createWithJsonFile("Photoshoot View.json", "Photoshoot View.atlas", 1.0f);
     Pose_Layer->addChild(Pose_Skeleton, 0);
     Pose_Skeleton->setAnimation(1, "Idle", true);
     Pose_Skeleton->setPosition(Vec2(389, 79));
     Pose_List = {"Pose", "Idle_EB", "Idle"};
-
-    addKitListeners();
-    getEventDispatcher()->setEnabled(true);
-    scheduleUpdate();
     schedule(schedule_selector(PhotoView::RandomAnimation));
-    if (isIphone5) setScaleX(0.8f);
-    LevelScreen::PlayVocal(1.0f, "Oh there are so many photographers here ,We need to give some amazing poses.mp3");
     return true;
+}
+
+void PhotoView::startScene() {
+    VoiceService::Say(1.0f, "Oh there are so many photographers here ,We need to give some amazing poses.mp3");
 }
 
 void PhotoView::RandomAnimation(float) {
@@ -85,14 +87,6 @@ void PhotoView::RandomAnimation(float) {
     spine::TrackEntry* entry = Pose_Skeleton->getCurrent(1);
     if (entry && entry->getNext()) return;
     for (int i : {0, 1, 0}) Pose_Skeleton->addAnimation(1, Pose_List[i], false, 0);
-}
-
-void PhotoView::update(float) {
-    Scene* running = Director::getInstance()->getRunningScene();
-    if (!running || running->getScaleY() == 1.0f) return;
-    const float sy = static_cast<float>((1.0 - running->getScaleY()) + 1.02);
-    Back_Layer->setScaleY(sy);
-    Pose_Layer->setScaleY(sy);
 }
 
 Node* PhotoView::frame() const { return getChildByTag(kFrameTag); }
@@ -104,6 +98,8 @@ Node* PhotoView::doneButton() const {
 
 // ------------------------------------------------------------------ touches
 
+// The frame's done button is tested in the frame's own space, so the touch
+// itself is needed here, not only its point in the scene layer.
 bool PhotoView::onTouchesBegan(Touch* touch, Event*) {
     touchPoint = touch_issu(KitTouchInNode(touch, this));
     if (Node* f = frame()) {
@@ -120,17 +116,10 @@ bool PhotoView::onTouchesBegan(Touch* touch, Event*) {
     return true;
 }
 
-void PhotoView::onTouchesMoved(Touch*, Event*) {}
-
-void PhotoView::onTouchesEnded(Touch* touch, Event*) {
-    touchPoint = KitTouchInNode(touch, this);
-    plat::log("Vec2(POSX*%.0f,POSY*%.0f)", touchPoint.x, touchPoint.y);
-}
-
 // ------------------------------------------------------------------ the photo
 
 void PhotoView::TakePhoto() {
-    LevelScreen::PlayVocal(1.0f, kCompliments[random32() % 5]);
+    VoiceService::Say(1.0f, kCompliments[random32() % 5]);
     TapSound();
     Camera_Btn->runAction(Sequence::create(ScaleTo::create(0.2f, 0.8f), ScaleTo::create(0.1f, 1.0f), nullptr));
 
@@ -168,7 +157,7 @@ void PhotoView::TakePhoto() {
 }
 
 void PhotoView::OpenFrame(int n) {
-    SimpleAudioEngine::getInstance()->playEffect("Camera Click.mp3", false, 1.0f, 0.0f, 1.0f);
+    KitPlayOnce("Camera Click.mp3");
     // The back key closes the frame: the bar's must not leave the level meanwhile.
     Setting_Panel->DisableKeyBack();
 
@@ -246,34 +235,26 @@ void PhotoView::ClosingBurst() {
     addChild(burst, 100);
     burst->ResetParticle(true, Vec2(0, 0), 0.1f);
     DisableTouch();
-    runAction(Sequence::create(DelayTime::create(2.0f), CallFunc::create([this] { ShowWellDonePopup(); }), nullptr));
+    ShowWellDone(2.0f);
 }
 
-void PhotoView::ShowWellDonePopup() {
-    Popup = WellDonePopup::create();
-    if (!Popup) return;
-    addChild(Popup, 500000);
+// No level follows the last one: Next is parked, Level and Replay stand
+// 100 units either side of the centre line.
+void PhotoView::popupAdded(WellDonePopup* popup) {
     Setting_Panel->setLocalZOrder(100);
-    Popup->Level_Btn->setPosition(Vec2(POSX * 512 - 100, POSY * 400));
-    Popup->Replay_Btn->setPosition(Vec2(POSX * 512 + 100, POSY * 400));
-    Popup->Next_Btn->setPosition(kParked);
-    ScaleInOutEffect(Popup->Level_Btn);
+    popup->Level_Btn->setPosition(Vec2(POSX * 512 - 100, POSY * 400));
+    popup->Replay_Btn->setPosition(Vec2(POSX * 512 + 100, POSY * 400));
+    popup->Next_Btn->setPosition(kit::kParked);
+    ScaleInOutEffect(popup->Level_Btn);
 }
 
 // ------------------------------------------------------------------ back key
 
-void PhotoView::onKeyReleased(EventKeyboard::KeyCode key, Event*) {
-    if (key != EventKeyboard::KeyCode::KEY_BACK) return;
-    if (frame()) {
+void PhotoView::onKeyReleased(EventKeyboard::KeyCode key, Event* event) {
+    if (key == EventKeyboard::KeyCode::KEY_BACK && frame()) {
         // Closes the frame and keeps the level; the camera can be used again.
         CloseFrame(false);
         return;
     }
-    DisableTouch();
-    DisableKeyBack();
-    stopAllActions();
-    unscheduleUpdate();
-    unscheduleAllCallbacks();
-    SimpleAudioEngine::getInstance()->stopAllEffects();
-    Director::getInstance()->replaceScene(TransitionRoundFade::create(1.0f, LevelScreen::createScene()));
+    LevelBase::onKeyReleased(key, event);
 }

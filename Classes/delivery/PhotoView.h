@@ -9,13 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "SceneKit.h"
+#include "LevelBase.h"
 #include "plat.h"
 
-class SettingPanel;
-class WellDonePopup;
-
-class PhotoView : public KitScreen {
+class PhotoView : public LevelBase {
 public:
     // Tag of the frame layer (a child of the scene layer while a photo is
     // shown) and of its done button (a child of the frame).
@@ -25,12 +22,9 @@ public:
     static PhotoView* create();
     ~PhotoView() override;
 
-    void update(float dt) override;
-    bool init() override;
-    void onKeyReleased(plat::EventKeyboard::KeyCode key, plat::Event* event) override;
     bool onTouchesBegan(plat::Touch* touch, plat::Event* event) override;
-    void onTouchesMoved(plat::Touch* touch, plat::Event* event) override;
-    void onTouchesEnded(plat::Touch* touch, plat::Event* event) override;
+    // With the frame open the back key closes it and the level stays.
+    void onKeyReleased(plat::EventKeyboard::KeyCode key, plat::Event* event) override;
     std::string getDescription() const override { return "PhotoView"; }
 
     void RandomAnimation(float dt = 0);
@@ -47,16 +41,18 @@ public:
     plat::SkeletonAnimation* Pose_Skeleton = nullptr;
     std::vector<std::string> Pose_List;
     plat::Sprite* Camera_Btn = nullptr;
-    SettingPanel* Setting_Panel = nullptr;
-    WellDonePopup* Popup = nullptr;
 
 protected:
-    PhotoView() = default;
+    PhotoView();
+
+    bool buildScene() override;
+    void startScene() override;
+    void placeNavigationBar(SettingPanel* bar) override;
+    void popupAdded(WellDonePopup* popup) override;
 
     void TakePhoto();
     // Pulses the done button and shrinks the frame away; `finish` then runs
     // the closing burst and the popup (the done button), or not (the back key).
     void CloseFrame(bool finish);
     void ClosingBurst();
-    void ShowWellDonePopup();
 };
