@@ -1,12 +1,12 @@
 // The start hook used until the game defines its own: a plain delegate whose
 // first scene is an empty Scene holding one Layer. The game's start file
 // defines appStartHook() strongly and replaces this one.
-#include "Application.h"
-#include "Director.h"
-#include "GLView.h"
-#include "Layer.h"
-#include "Log.h"
-#include "Scene.h"
+#include "base/Log.h"
+#include "core/Application.h"
+#include "core/Director.h"
+#include "core/GLView.h"
+#include "core/Layer.h"
+#include "core/Scene.h"
 
 namespace {
 

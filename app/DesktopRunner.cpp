@@ -7,16 +7,16 @@
 #include <cstdlib>
 #include <thread>
 
-#include "core/Application.h"
-#include "core/Director.h"
-#include "core/GLView.h"
+#include "audio/SimpleAudioEngine.h"
 #include "base/Log.h"
 #include "base/Trace.h"
 #include "base/UserDefault.h"
-#include "draw/Renderer.h"
-#include "audio/SimpleAudioEngine.h"
+#include "core/Application.h"
+#include "core/Director.h"
+#include "core/GLView.h"
 #include "desktop/DesktopWindow.h"
 #include "desktop/SdlAudioBackend.h"
+#include "draw/Renderer.h"
 #include "HostStart.h"
 #include "ScriptActions.h"
 

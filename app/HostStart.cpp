@@ -7,13 +7,13 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "core/Application.h"
 #include "base/FileUtils.h"
-#include "host/HostEntryPoints.h"
 #include "base/Log.h"
 #include "base/Random.h"
 #include "base/Trace.h"
 #include "base/UserDefault.h"
+#include "core/Application.h"
+#include "host/HostEntryPoints.h"
 
 namespace sim {
 

@@ -2,11 +2,11 @@
 
 #include <fstream>
 
+#include "base/Log.h"
+#include "base/Trace.h"
 #include "core/Director.h"
 #include "core/Scene.h"
 #include "host/HostEntryPoints.h"
-#include "base/Log.h"
-#include "base/Trace.h"
 #include "HostStart.h"
 #include "TreeDump.h"
 

@@ -5,12 +5,12 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "base/Trace.h"
+#include "base/UserDefault.h"
 #include "core/Application.h"
 #include "core/Director.h"
 #include "core/EventListener.h"
 #include "core/GLView.h"
-#include "base/Trace.h"
-#include "base/UserDefault.h"
 #include "draw/Renderer.h"
 #include "HostStart.h"
 #include "ScriptActions.h"

@@ -3,24 +3,12 @@
 #include <cmath>
 #include <cstdio>
 
-#include "Node.h"
-#include "Trace.h"
-#if __has_include("Sprite.h")
-#include "Sprite.h"
-#define MW_TREE_SPRITES 1
-#endif
-#if __has_include("SkeletonAnimation.h")
-#include "SkeletonAnimation.h"
-#define MW_TREE_SKELETONS 1
-#endif
-#if __has_include("Label.h")
-#include "Label.h"
-#define MW_TREE_LABELS 1
-#endif
-#if __has_include("ParticleSystem.h")
-#include "ParticleSystem.h"
-#define MW_TREE_PARTICLES 1
-#endif
+#include "base/Trace.h"
+#include "core/Node.h"
+#include "draw/Sprite.h"
+#include "skeleton/SkeletonAnimation.h"
+#include "ui/Label.h"
+#include "ui/ParticleSystem.h"
 
 namespace sim {
 
@@ -53,10 +41,7 @@ void dump(const plat::Node* n, int depth, std::string& out) {
     out += in + "\"opacity\": " + std::to_string(static_cast<int>(n->getOpacity())) + ",\n";
     out += in + "\"visible\": " + (n->isVisible() ? "true" : "false") + ",\n";
     out += in + "\"z\": " + std::to_string(n->getLocalZOrder()) + ",\n";
-#ifdef MW_TREE_SPRITES
     if (auto* s = dynamic_cast<const plat::Sprite*>(n)) out += in + "\"texture\": " + plat::Trace::quote(s->getFileName()) + ",\n";
-#endif
-#ifdef MW_TREE_SKELETONS
     // Skeletons: the file and the animation now on each of the first tracks
     // ("" for an empty track).
     if (auto* k = dynamic_cast<const plat::SkeletonAnimation*>(n)) {
@@ -71,14 +56,9 @@ void dump(const plat::Node* n, int depth, std::string& out) {
         for (size_t i = 0; i < names.size(); ++i) out += (i ? "," : "") + plat::Trace::quote(names[i]);
         out += "],\n";
     }
-#endif
-#ifdef MW_TREE_LABELS
     if (auto* l = dynamic_cast<const plat::Label*>(n)) out += in + "\"text\": " + plat::Trace::quote(l->getString()) + ",\n";
-#endif
-#ifdef MW_TREE_PARTICLES
     if (auto* p = dynamic_cast<const plat::ParticleSystem*>(n))
         out += in + "\"particles\": " + plat::Trace::quote(p->getFileName()) + ",\n";
-#endif
     const auto& children = n->getChildren();
     if (children.empty()) {
         out += in + "\"children\": []\n";

@@ -9,11 +9,11 @@
 #include <cmath>
 #include <vector>
 
-#include "GLProgram.h"
-#include "Node.h"
-#include "Renderer.h"
-#include "Sprite.h"
-#include "Texture2D.h"
+#include "core/Node.h"
+#include "draw/GLProgram.h"
+#include "draw/Renderer.h"
+#include "draw/Sprite.h"
+#include "draw/Texture2D.h"
 
 using namespace plat;
 

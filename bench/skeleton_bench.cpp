@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "Image.h"
-#include "Log.h"
-#include "Ref.h"
-#include "SkeletonAnimation.h"
-#include "TextureCache.h"
+#include "base/Log.h"
+#include "base/Ref.h"
+#include "draw/Image.h"
+#include "draw/TextureCache.h"
+#include "skeleton/SkeletonAnimation.h"
 
 using namespace plat;
 

@@ -31,20 +31,12 @@ void CCImageChange::startWithTarget(Node* target) {
     if (!target) return;
     // A picture that cannot be loaded leaves the sprite as it is.
     if (!TextureCache::getInstance()->addImage(_fileName)) return;
-#if __has_include("Animation.h")
     // A one-frame animation of the whole picture, 0.1 s a frame; its last
     // frame stays.
     Animation* animation = Animation::create();
     animation->addSpriteFrameWithFile(_fileName);
     animation->setDelayPerUnit(0.1f);
     target->runAction(Sequence::create(DelayTime::create(getDuration()), Animate::create(animation), nullptr));
-#else
-    Sprite* sprite = dynamic_cast<Sprite*>(target);
-    if (!sprite) return;
-    const std::string file = _fileName;
-    target->runAction(Sequence::create(DelayTime::create(getDuration()),
-                                       CallFunc::create([sprite, file] { sprite->setTexture(file); }), nullptr));
-#endif
 }
 
 void CCImageChange::stop() { ActionInterval::stop(); }

@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "HostEntryPoints.h"
 #include "plat.h"
 
 using namespace plat;

@@ -5,8 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "GLES.h"
-#include "Log.h"
+#include "plat.h"
 
 using plat::Color4B;
 

@@ -6,8 +6,7 @@
 
 #include <cstdint>
 
-#include "Texture2D.h"
-#include "Types.h"
+#include "plat.h"
 
 class CCTexture2DMutable : public plat::Texture2D {
 public:

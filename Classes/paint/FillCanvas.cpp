@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "Log.h"
+#include "plat.h"
 
 using plat::Color4B;
 

@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "Types.h"
+#include "plat.h"
 
 class FillCanvas {
 public:

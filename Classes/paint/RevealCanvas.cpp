@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "Log.h"
+#include "plat.h"
 
 using plat::Color4B;
 

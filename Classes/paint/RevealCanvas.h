@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Types.h"
+#include "plat.h"
 
 class RevealCanvas {
 public:

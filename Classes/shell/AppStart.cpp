@@ -1,7 +1,6 @@
 // The native start hook: the host (or the simulator) calls it once when the
 // native side starts.
 #include "AppDelegate.h"
-#include "HostEntryPoints.h"
 #include "LevelTable.h"
 #include "NativeEntryPoints.h"
 #include "plat.h"

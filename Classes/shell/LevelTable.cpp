@@ -18,7 +18,6 @@
 #include "Phase5_RoomPreparation.h"
 #include "PhotoView.h"
 #include "TransitionRoundFade.h"
-#include "HostEntryPoints.h"
 #include "plat.h"
 #include "spa_View.h"
 

@@ -1,9 +1,9 @@
-#include "ActionEase.h"
+#include "actions/ActionEase.h"
 
 #include <cmath>
 #include <numbers>
 
-#include "Log.h"
+#include "base/Log.h"
 
 namespace plat {
 

@@ -2,7 +2,7 @@
 // a curve. Every curve starts at exactly 0 and ends at exactly 1.
 #pragma once
 
-#include "Action.h"
+#include "core/Action.h"
 
 namespace plat {
 

@@ -1,6 +1,6 @@
-#include "ActionInstant.h"
+#include "actions/ActionInstant.h"
 
-#include "Node.h"
+#include "core/Node.h"
 
 namespace plat {
 

@@ -4,8 +4,8 @@
 
 #include <functional>
 
-#include "Action.h"
-#include "Types.h"
+#include "base/Types.h"
+#include "core/Action.h"
 
 namespace plat {
 

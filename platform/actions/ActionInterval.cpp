@@ -1,10 +1,10 @@
-#include "ActionInterval.h"
+#include "actions/ActionInterval.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "Log.h"
-#include "Node.h"
+#include "base/Log.h"
+#include "core/Node.h"
 
 namespace plat {
 

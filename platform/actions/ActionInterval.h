@@ -11,8 +11,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "Action.h"
-#include "Types.h"
+#include "base/Types.h"
+#include "core/Action.h"
 
 namespace plat {
 

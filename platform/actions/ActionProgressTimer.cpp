@@ -1,6 +1,6 @@
-#include "ActionProgressTimer.h"
+#include "actions/ActionProgressTimer.h"
 
-#include "ProgressTimer.h"
+#include "draw/ProgressTimer.h"
 
 namespace plat {
 

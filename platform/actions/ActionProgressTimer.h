@@ -2,7 +2,7 @@
 // do nothing).
 #pragma once
 
-#include "Action.h"
+#include "core/Action.h"
 
 namespace plat {
 

@@ -1,13 +1,13 @@
-#include "Animation.h"
+#include "actions/Animation.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "Log.h"
-#include "Sprite.h"
-#include "SpriteFrame.h"
-#include "Texture2D.h"
-#include "TextureCache.h"
+#include "base/Log.h"
+#include "draw/Sprite.h"
+#include "draw/SpriteFrame.h"
+#include "draw/Texture2D.h"
+#include "draw/TextureCache.h"
 
 namespace plat {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "Action.h"
-#include "Ref.h"
+#include "base/Ref.h"
+#include "core/Action.h"
 
 namespace plat {
 

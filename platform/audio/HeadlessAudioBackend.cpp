@@ -1,6 +1,6 @@
-#include "HeadlessAudioBackend.h"
+#include "audio/HeadlessAudioBackend.h"
 
-#include "Trace.h"
+#include "base/Trace.h"
 
 namespace plat {
 

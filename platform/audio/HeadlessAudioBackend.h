@@ -9,8 +9,8 @@
 #include <map>
 #include <string>
 
-#include "AudioBackend.h"
-#include "SoundInfo.h"
+#include "audio/AudioBackend.h"
+#include "audio/SoundInfo.h"
 
 namespace plat {
 

@@ -1,14 +1,14 @@
-#include "SimpleAudioEngine.h"
+#include "audio/SimpleAudioEngine.h"
 
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
 
-#include "HeadlessAudioBackend.h"
-#include "Log.h"
-#include "Trace.h"
+#include "audio/HeadlessAudioBackend.h"
+#include "base/Log.h"
+#include "base/Trace.h"
 
-#include "FileUtils.h"
+#include "base/FileUtils.h"
 
 namespace plat {
 

@@ -25,7 +25,7 @@
 #include <memory>
 #include <string>
 
-#include "AudioBackend.h"
+#include "audio/AudioBackend.h"
 
 namespace plat {
 

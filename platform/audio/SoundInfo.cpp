@@ -1,4 +1,4 @@
-#include "SoundInfo.h"
+#include "audio/SoundInfo.h"
 
 #include <cstdio>
 #include <cstring>

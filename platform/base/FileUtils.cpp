@@ -1,4 +1,4 @@
-#include "FileUtils.h"
+#include "base/FileUtils.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,8 +11,8 @@
 #include <filesystem>
 #include <mutex>
 
-#include "Log.h"
-#include "Trace.h"
+#include "base/Log.h"
+#include "base/Trace.h"
 
 namespace plat {
 

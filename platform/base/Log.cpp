@@ -1,10 +1,10 @@
-#include "Log.h"
+#include "base/Log.h"
 
 #include <atomic>
 #include <cstdio>
 #include <vector>
 
-#include "Trace.h"
+#include "base/Trace.h"
 
 namespace plat {
 

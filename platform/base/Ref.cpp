@@ -1,8 +1,8 @@
-#include "Ref.h"
+#include "base/Ref.h"
 
 #include <algorithm>
 
-#include "Log.h"
+#include "base/Log.h"
 
 namespace plat {
 

@@ -1,4 +1,4 @@
-#include "UserDefault.h"
+#include "base/UserDefault.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -10,9 +10,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "FileUtils.h"
-#include "Log.h"
-#include "Trace.h"
+#include "base/FileUtils.h"
+#include "base/Log.h"
+#include "base/Trace.h"
 
 namespace plat {
 

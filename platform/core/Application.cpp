@@ -1,8 +1,8 @@
-#include "Application.h"
+#include "core/Application.h"
 
-#include "Director.h"
-#include "EventDispatcher.h"
-#include "Log.h"
+#include "base/Log.h"
+#include "core/Director.h"
+#include "core/EventDispatcher.h"
 
 namespace plat {
 

@@ -3,7 +3,7 @@
 // launch / enterBackground / enterForeground.
 #pragma once
 
-#include "GLView.h"
+#include "core/GLView.h"
 
 namespace plat {
 

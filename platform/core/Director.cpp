@@ -1,17 +1,17 @@
-#include "Director.h"
+#include "core/Director.h"
 
 #include <algorithm>
 
-#include "ActionManager.h"
-#include "EventDispatcher.h"
-#include "GLView.h"
-#include "Log.h"
-#include "Ref.h"
-#include "Renderer.h"
-#include "Scene.h"
-#include "Scheduler.h"
-#include "Trace.h"
-#include "Transition.h"
+#include "base/Log.h"
+#include "base/Ref.h"
+#include "base/Trace.h"
+#include "core/ActionManager.h"
+#include "core/EventDispatcher.h"
+#include "core/FrameDrawer.h"
+#include "core/GLView.h"
+#include "core/Scene.h"
+#include "core/Scheduler.h"
+#include "core/Transition.h"
 
 namespace plat {
 
@@ -25,9 +25,17 @@ Director::Director()
     : _scheduler(new Scheduler()),
       _actionManager(new ActionManager()),
       _eventDispatcher(new EventDispatcher()),
-      _renderer(new Renderer()) {
+      _frames(FrameDrawer::factory() ? FrameDrawer::factory()() : nullptr),
+      _renderer(_frames ? _frames->renderer() : nullptr) {
     _scheduler->setActionManager(_actionManager);
 }
+
+namespace {
+FrameDrawer::Factory s_frameDrawerFactory = nullptr;
+}
+
+void FrameDrawer::setFactory(Factory factory) { s_frameDrawerFactory = factory; }
+FrameDrawer::Factory FrameDrawer::factory() { return s_frameDrawerFactory; }
 
 // ---- scenes --------------------------------------------------------------------
 
@@ -267,11 +275,9 @@ void Director::mainLoop() {
 }
 
 void Director::drawScene() {
-    if (!_renderer) return;
+    if (!_frames) return;
     Size s = getWinSize();
-    _renderer->beginFrame(static_cast<int>(s.width), static_cast<int>(s.height));
-    if (_runningScene) _runningScene->visit(_renderer, _renderer->rootTransform(), 0);
-    _renderer->endFrame();
+    _frames->drawFrame(_runningScene, static_cast<int>(s.width), static_cast<int>(s.height));
 }
 
 }  // namespace plat

@@ -17,7 +17,7 @@
 #include <functional>
 #include <vector>
 
-#include "Types.h"
+#include "base/Types.h"
 
 namespace plat {
 
@@ -27,6 +27,7 @@ class Scheduler;
 class ActionManager;
 class EventDispatcher;
 class Renderer;
+class FrameDrawer;
 class GLView;
 
 enum class SceneChange { REPLACE, PUSH, POP };
@@ -132,7 +133,8 @@ private:
     Scheduler* _scheduler;
     ActionManager* _actionManager;
     EventDispatcher* _eventDispatcher;
-    Renderer* _renderer;
+    FrameDrawer* _frames;    // from the drawing module; null without one
+    Renderer* _renderer;     // the drawer's
     GLView* _view = nullptr;  // retained
 
     double _animationInterval = 1.0 / 60.0;

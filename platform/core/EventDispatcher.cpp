@@ -1,14 +1,14 @@
-#include "EventDispatcher.h"
+#include "core/EventDispatcher.h"
 
 #include <algorithm>
 #include <cstdint>
 
-#include "Director.h"
-#include "Log.h"
-#include "Node.h"
-#include "Scene.h"
-#include "Touch.h"
-#include "Trace.h"
+#include "base/Log.h"
+#include "base/Trace.h"
+#include "core/Director.h"
+#include "core/Node.h"
+#include "core/Scene.h"
+#include "core/Touch.h"
 
 namespace plat {
 

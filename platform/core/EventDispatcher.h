@@ -11,7 +11,7 @@
 
 #include <vector>
 
-#include "EventListener.h"
+#include "core/EventListener.h"
 
 namespace plat {
 

@@ -1,4 +1,4 @@
-#include "EventListener.h"
+#include "core/EventListener.h"
 
 namespace plat {
 

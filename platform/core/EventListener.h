@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "Ref.h"
+#include "base/Ref.h"
 
 namespace plat {
 

@@ -1,9 +1,9 @@
-#include "GLView.h"
+#include "core/GLView.h"
 
 #include <algorithm>
 
-#include "EventDispatcher.h"
-#include "Touch.h"
+#include "core/EventDispatcher.h"
+#include "core/Touch.h"
 
 namespace plat {
 

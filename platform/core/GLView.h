@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "EventListener.h"
-#include "Ref.h"
-#include "Types.h"
+#include "base/Ref.h"
+#include "base/Types.h"
+#include "core/EventListener.h"
 
 namespace plat {
 

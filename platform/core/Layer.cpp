@@ -1,6 +1,6 @@
-#include "Layer.h"
+#include "core/Layer.h"
 
-#include "Director.h"
+#include "core/Director.h"
 
 namespace plat {
 

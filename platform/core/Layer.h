@@ -3,7 +3,7 @@
 // (0.5, 0.5) by default.
 #pragma once
 
-#include "Node.h"
+#include "core/Node.h"
 
 namespace plat {
 

@@ -1,19 +1,15 @@
-#include "Node.h"
+#include "core/Node.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "ActionManager.h"
-#include "Director.h"
-#include "EventDispatcher.h"
-#include "Log.h"
-#include "Scene.h"
-#include "Scheduler.h"
+#include "base/Log.h"
+#include "core/ActionManager.h"
+#include "core/Director.h"
+#include "core/EventDispatcher.h"
+#include "core/Scene.h"
+#include "core/Scheduler.h"
 
-#if __has_include("GLProgram.h")
-#include "GLProgram.h"
-#define PLAT_NODE_RETAINS_PROGRAM_STATE 1
-#endif
 
 namespace plat {
 
@@ -71,10 +67,8 @@ Node::~Node() {
     d->getScheduler()->forgetTarget(this);
     d->getActionManager()->removeAllActionsFromTarget(this);
     d->getEventDispatcher()->removeEventListenersForTarget(this);
-#ifdef PLAT_NODE_RETAINS_PROGRAM_STATE
-    if (_glProgramState) _glProgramState->release();
-#endif
-    _glProgramState = nullptr;
+    if (_programState) _programState->release();
+    _programState = nullptr;
 }
 
 // ---- transform -------------------------------------------------------------
@@ -583,13 +577,11 @@ void Node::visit(Renderer* renderer, const AffineTransform& parentTransform, uin
 
 void Node::draw(Renderer*, const AffineTransform&, uint32_t) {}
 
-void Node::setGLProgramState(GLProgramState* state) {
-    if (state == _glProgramState) return;
-#ifdef PLAT_NODE_RETAINS_PROGRAM_STATE
+void Node::setProgramState(Ref* state) {
+    if (state == _programState) return;
     if (state) state->retain();
-    if (_glProgramState) _glProgramState->release();
-#endif
-    _glProgramState = state;
+    if (_programState) _programState->release();
+    _programState = state;
 }
 
 }  // namespace plat

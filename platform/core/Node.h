@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "Ref.h"
-#include "Types.h"
+#include "base/Ref.h"
+#include "base/Types.h"
 
 namespace plat {
 
@@ -214,9 +214,20 @@ public:
     // target's pixel space. The base draws nothing.
     virtual void draw(Renderer* renderer, const AffineTransform& transform, uint32_t flags);
 
-    // Program state (hue shifting and the like); retained.
-    void setGLProgramState(GLProgramState* state);
-    GLProgramState* getGLProgramState() const { return _glProgramState; }
+    // Program state (hue shifting and the like: the drawing module's
+    // GLProgramState); retained. The node keeps it as a plain Ref, so the node
+    // itself needs nothing of drawing; the conversions happen where the caller
+    // knows the state's class.
+    template <class State = GLProgramState>
+    void setGLProgramState(State* state) {
+        setProgramState(static_cast<Ref*>(state));
+    }
+    template <class State = GLProgramState>
+    State* getGLProgramState() const {
+        return static_cast<State*>(_programState);
+    }
+
+    void setProgramState(Ref* state);
 
     // Name of the class for the simulator's tree dump and the trace.
     virtual std::string getDescription() const { return "Node"; }
@@ -262,7 +273,7 @@ protected:
     bool _transitionFinished = false;
     Node* _parent = nullptr;
     std::vector<Node*> _children;
-    GLProgramState* _glProgramState = nullptr;
+    Ref* _programState = nullptr;
 
     mutable AffineTransform _transform;
     mutable bool _transformDirty = true;

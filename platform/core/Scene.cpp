@@ -1,6 +1,6 @@
-#include "Scene.h"
+#include "core/Scene.h"
 
-#include "Director.h"
+#include "core/Director.h"
 
 namespace plat {
 

@@ -2,7 +2,7 @@
 // scaled and rotated about its centre.
 #pragma once
 
-#include "Node.h"
+#include "core/Node.h"
 
 namespace plat {
 

@@ -1,9 +1,9 @@
-#include "Scheduler.h"
+#include "core/Scheduler.h"
 
 #include <algorithm>
 
-#include "ActionManager.h"
-#include "Log.h"
+#include "base/Log.h"
+#include "core/ActionManager.h"
 
 namespace plat {
 

@@ -16,7 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "Node.h"
+#include "core/Node.h"
 
 namespace plat {
 

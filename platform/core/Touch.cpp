@@ -1,6 +1,6 @@
-#include "Touch.h"
+#include "core/Touch.h"
 
-#include "Director.h"
+#include "core/Director.h"
 
 namespace plat {
 

@@ -3,8 +3,8 @@
 // lower left (converted through the director).
 #pragma once
 
-#include "Ref.h"
-#include "Types.h"
+#include "base/Ref.h"
+#include "base/Types.h"
 
 namespace plat {
 

@@ -1,17 +1,17 @@
-#include "DesktopWindow.h"
+#include "desktop/DesktopWindow.h"
 
 #include <SDL.h>
 
 #include <vector>
 
-#include "Application.h"
-#include "EventListener.h"
-#include "Types.h"
-#include "GLView.h"
-#include "Image.h"
-#include "Log.h"
-#include "Renderer.h"
-#include "Trace.h"
+#include "base/Log.h"
+#include "base/Trace.h"
+#include "base/Types.h"
+#include "core/Application.h"
+#include "core/EventListener.h"
+#include "core/GLView.h"
+#include "draw/Image.h"
+#include "draw/Renderer.h"
 
 namespace plat {
 

@@ -1,4 +1,4 @@
-#include "SdlAudioBackend.h"
+#include "desktop/SdlAudioBackend.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -7,7 +7,7 @@
 #include <deque>
 #include <mutex>
 
-#include "Log.h"
+#include "base/Log.h"
 
 namespace plat {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "AudioBackend.h"
+#include "audio/AudioBackend.h"
 
 namespace plat {
 

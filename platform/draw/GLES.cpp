@@ -1,9 +1,9 @@
-#include "GLES.h"
+#include "draw/GLES.h"
 
 #include <vector>
 
-#include "Log.h"
-#include "Texture2D.h"
+#include "base/Log.h"
+#include "draw/Texture2D.h"
 
 namespace {
 

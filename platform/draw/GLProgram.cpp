@@ -1,6 +1,6 @@
-#include "GLProgram.h"
+#include "draw/GLProgram.h"
 
-#include "Log.h"
+#include "base/Log.h"
 
 namespace plat {
 

@@ -16,8 +16,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "Ref.h"
-#include "Types.h"
+#include "base/Ref.h"
+#include "base/Types.h"
 
 namespace plat {
 

@@ -1,4 +1,4 @@
-#include "Image.h"
+#include "draw/Image.h"
 
 #include <png.h>
 
@@ -9,8 +9,8 @@
 #include <vector>
 
 
-#include "Log.h"
-#include "FileUtils.h"
+#include "base/FileUtils.h"
+#include "base/Log.h"
 
 namespace plat {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Ref.h"
+#include "base/Ref.h"
 
 namespace plat {
 

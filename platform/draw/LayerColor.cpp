@@ -1,7 +1,7 @@
-#include "LayerColor.h"
+#include "draw/LayerColor.h"
 
-#include "Renderer.h"
-#include "Director.h"
+#include "core/Director.h"
+#include "draw/Renderer.h"
 
 namespace plat {
 

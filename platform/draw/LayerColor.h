@@ -1,8 +1,8 @@
 // A layer filled with one colour (its displayed colour and opacity).
 #pragma once
 
-#include "Layer.h"
-#include "Types.h"
+#include "base/Types.h"
+#include "core/Layer.h"
 
 namespace plat {
 

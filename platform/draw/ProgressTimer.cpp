@@ -1,10 +1,11 @@
-#include "ProgressTimer.h"
+#include "draw/ProgressTimer.h"
 
 #include <algorithm>
 
-#include "Renderer.h"
-#include "Sprite.h"
-#include "Texture2D.h"
+#include "draw/GLProgram.h"
+#include "draw/Renderer.h"
+#include "draw/Sprite.h"
+#include "draw/Texture2D.h"
 
 namespace plat {
 

@@ -6,8 +6,8 @@
 // space, the size of the sprite.
 #pragma once
 
-#include "Node.h"
-#include "Types.h"
+#include "base/Types.h"
+#include "core/Node.h"
 
 namespace plat {
 

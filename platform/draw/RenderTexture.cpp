@@ -1,13 +1,13 @@
-#include "RenderTexture.h"
+#include "draw/RenderTexture.h"
 
 #include <cstring>
 #include <vector>
 
-#include "Log.h"
-#include "Renderer.h"
-#include "Sprite.h"
-#include "Director.h"
-#include "FileUtils.h"
+#include "base/FileUtils.h"
+#include "base/Log.h"
+#include "core/Director.h"
+#include "draw/Renderer.h"
+#include "draw/Sprite.h"
 
 namespace plat {
 

@@ -8,9 +8,9 @@
 #include <functional>
 #include <string>
 
-#include "Image.h"
-#include "Node.h"
-#include "Texture2D.h"
+#include "core/Node.h"
+#include "draw/Image.h"
+#include "draw/Texture2D.h"
 
 namespace plat {
 

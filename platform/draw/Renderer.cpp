@@ -10,7 +10,7 @@
 // Unscaled quads snap to whole texels (crisp); scaled ones sample bilinearly
 // with texels clamped at their region's edge; turned quads cover the pixels
 // whose centres lie inside them.
-#include "Renderer.h"
+#include "draw/Renderer.h"
 
 #include <emmintrin.h>
 #include <pixman.h>
@@ -20,10 +20,12 @@
 #include <cstring>
 #include <vector>
 
-#include "GLProgram.h"
-#include "Image.h"
-#include "Log.h"
-#include "Texture2D.h"
+#include "base/Log.h"
+#include "core/FrameDrawer.h"
+#include "core/Node.h"
+#include "draw/GLProgram.h"
+#include "draw/Image.h"
+#include "draw/Texture2D.h"
 
 namespace plat {
 
@@ -928,5 +930,28 @@ void Renderer::clearTarget(const Color4F& c) {
     std::fill(t.pixels, t.pixels + static_cast<size_t>(t.w) * t.h, v);
     if (t.texture) t.texture->pixelsChanged();
 }
+
+// ---- the director's frames ---------------------------------------------------
+
+namespace {
+
+// The running scene visited with the root transform into a fresh frame.
+class DirectorFrames : public FrameDrawer {
+public:
+    Renderer* renderer() override { return &_renderer; }
+    void drawFrame(Node* scene, int width, int height) override {
+        _renderer.beginFrame(width, height);
+        if (scene) scene->visit(&_renderer, _renderer.rootTransform(), 0);
+        _renderer.endFrame();
+    }
+
+private:
+    Renderer _renderer;
+};
+
+// Linked in with the renderer: the director draws through it from the start.
+[[maybe_unused]] const bool kDirectorFramesInstalled = (FrameDrawer::setFactory([]() -> FrameDrawer* { return new DirectorFrames(); }), true);
+
+}  // namespace
 
 }  // namespace plat

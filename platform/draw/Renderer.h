@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "Types.h"
+#include "base/Types.h"
 
 namespace plat {
 

@@ -1,12 +1,13 @@
-#include "Sprite.h"
+#include "draw/Sprite.h"
 
-#include "Log.h"
-#include "Renderer.h"
-#include "SpriteFrame.h"
-#include "SpriteFrameCache.h"
-#include "Texture2D.h"
-#include "TextureCache.h"
-#include "Trace.h"
+#include "base/Log.h"
+#include "base/Trace.h"
+#include "draw/GLProgram.h"
+#include "draw/Renderer.h"
+#include "draw/SpriteFrame.h"
+#include "draw/SpriteFrameCache.h"
+#include "draw/Texture2D.h"
+#include "draw/TextureCache.h"
 
 namespace plat {
 
@@ -228,7 +229,7 @@ void Sprite::draw(Renderer* renderer, const AffineTransform& transform, uint32_t
     cmd.size = _rect.size;
     cmd.color = Color4B(_displayedColor, _displayedOpacity);
     cmd.blend = _blendFunc;
-    cmd.program = _glProgramState;
+    cmd.program = getGLProgramState();
     cmd.flipX = _flippedX;
     cmd.flipY = _flippedY;
     cmd.globalZ = _globalZOrder;

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "Node.h"
-#include "Types.h"
+#include "base/Types.h"
+#include "core/Node.h"
 
 namespace plat {
 

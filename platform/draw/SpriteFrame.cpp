@@ -1,7 +1,7 @@
-#include "SpriteFrame.h"
+#include "draw/SpriteFrame.h"
 
-#include "Texture2D.h"
-#include "TextureCache.h"
+#include "draw/Texture2D.h"
+#include "draw/TextureCache.h"
 
 namespace plat {
 

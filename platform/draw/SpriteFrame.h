@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "Ref.h"
-#include "Types.h"
+#include "base/Ref.h"
+#include "base/Types.h"
 
 namespace plat {
 

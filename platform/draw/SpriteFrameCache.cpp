@@ -1,6 +1,6 @@
-#include "SpriteFrameCache.h"
+#include "draw/SpriteFrameCache.h"
 
-#include "Log.h"
+#include "base/Log.h"
 
 namespace plat {
 

@@ -4,8 +4,8 @@
 #include <map>
 #include <string>
 
-#include "Ref.h"
-#include "SpriteFrame.h"
+#include "base/Ref.h"
+#include "draw/SpriteFrame.h"
 
 namespace plat {
 

@@ -1,4 +1,4 @@
-#include "Texture2D.h"
+#include "draw/Texture2D.h"
 
 #include <pixman.h>
 
@@ -6,8 +6,8 @@
 #include <mutex>
 #include <unordered_map>
 
-#include "Image.h"
-#include "Log.h"
+#include "base/Log.h"
+#include "draw/Image.h"
 
 namespace plat {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "Ref.h"
-#include "Types.h"
+#include "base/Ref.h"
+#include "base/Types.h"
 
 typedef union pixman_image pixman_image_t;
 

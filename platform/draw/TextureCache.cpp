@@ -1,11 +1,11 @@
-#include "TextureCache.h"
+#include "draw/TextureCache.h"
 
 #include <cstdio>
 
-#include "Image.h"
-#include "Log.h"
-#include "Trace.h"
-#include "FileUtils.h"
+#include "base/FileUtils.h"
+#include "base/Log.h"
+#include "base/Trace.h"
+#include "draw/Image.h"
 
 namespace plat {
 

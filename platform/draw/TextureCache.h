@@ -6,8 +6,8 @@
 #include <map>
 #include <string>
 
-#include "Ref.h"
-#include "Texture2D.h"
+#include "base/Ref.h"
+#include "draw/Texture2D.h"
 
 namespace plat {
 

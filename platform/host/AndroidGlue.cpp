@@ -1,12 +1,12 @@
-#include "AndroidGlue.h"
+#include "host/AndroidGlue.h"
 
-#include "Application.h"
-#include "Director.h"
-#include "EventListener.h"
-#include "FileUtils.h"
-#include "GLView.h"
-#include "Log.h"
-#include "UserDefault.h"
+#include "base/FileUtils.h"
+#include "base/Log.h"
+#include "base/UserDefault.h"
+#include "core/Application.h"
+#include "core/Director.h"
+#include "core/EventListener.h"
+#include "core/GLView.h"
 
 namespace plat::AndroidGlue {
 

@@ -1,17 +1,17 @@
-#include "HostBridge.h"
+#include "host/HostBridge.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
 
-#include "JniHelper.h"
-#include "Log.h"
-#include "Trace.h"
+#include "base/Log.h"
+#include "base/Trace.h"
+#include "host/JniHelper.h"
 
-#include "Director.h"
-#include "FileUtils.h"
-#include "GLView.h"
+#include "base/FileUtils.h"
+#include "core/Director.h"
+#include "core/GLView.h"
 
 namespace plat {
 

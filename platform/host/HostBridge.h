@@ -25,7 +25,7 @@
 #include <variant>
 #include <vector>
 
-#include "HostClasses.h"
+#include "host/HostClasses.h"
 
 namespace plat {
 

@@ -1,11 +1,11 @@
-#include "HostEntryPoints.h"
+#include "host/HostEntryPoints.h"
 
 #include <map>
 #include <memory>
 #include <mutex>
 
-#include "Director.h"
-#include "Log.h"
+#include "base/Log.h"
+#include "core/Director.h"
 
 namespace plat {
 

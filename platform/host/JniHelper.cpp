@@ -1,11 +1,11 @@
-#include "JniHelper.h"
+#include "host/JniHelper.h"
 
 #include <pthread.h>
 
 #include <atomic>
 #include <mutex>
 
-#include "Log.h"
+#include "base/Log.h"
 
 namespace plat {
 

@@ -1,9 +1,9 @@
-#include "AnimationState.h"
+#include "skeleton/AnimationState.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "Skeleton.h"
+#include "skeleton/Skeleton.h"
 
 namespace plat {
 namespace spine {

@@ -19,7 +19,7 @@
 #include <memory>
 #include <vector>
 
-#include "SkeletonData.h"
+#include "skeleton/SkeletonData.h"
 
 namespace plat {
 namespace spine {

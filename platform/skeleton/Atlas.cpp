@@ -1,14 +1,14 @@
-#include "Atlas.h"
+#include "skeleton/Atlas.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <string_view>
 
-#include "Log.h"
-#include "SkeletonFiles.h"
-#include "Texture2D.h"
-#include "TextureCache.h"
+#include "base/Log.h"
+#include "draw/Texture2D.h"
+#include "draw/TextureCache.h"
+#include "skeleton/SkeletonFiles.h"
 
 namespace plat {
 namespace spine {

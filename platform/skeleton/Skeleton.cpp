@@ -1,4 +1,4 @@
-#include "Skeleton.h"
+#include "skeleton/Skeleton.h"
 
 #include <algorithm>
 #include <cfloat>

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "SkeletonData.h"
-#include "Types.h"
+#include "base/Types.h"
+#include "skeleton/SkeletonData.h"
 
 namespace plat {
 namespace spine {

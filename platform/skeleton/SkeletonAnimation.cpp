@@ -1,11 +1,12 @@
-#include "SkeletonAnimation.h"
+#include "skeleton/SkeletonAnimation.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "Log.h"
-#include "Renderer.h"
-#include "Texture2D.h"
+#include "base/Log.h"
+#include "draw/GLProgram.h"
+#include "draw/Renderer.h"
+#include "draw/Texture2D.h"
 
 namespace plat {
 

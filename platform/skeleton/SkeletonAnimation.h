@@ -12,12 +12,12 @@
 #include <memory>
 #include <string>
 
-#include "AnimationState.h"
-#include "Atlas.h"
-#include "Node.h"
-#include "Skeleton.h"
-#include "SkeletonData.h"
-#include "SkeletonJson.h"
+#include "core/Node.h"
+#include "skeleton/AnimationState.h"
+#include "skeleton/Atlas.h"
+#include "skeleton/Skeleton.h"
+#include "skeleton/SkeletonData.h"
+#include "skeleton/SkeletonJson.h"
 
 namespace plat {
 

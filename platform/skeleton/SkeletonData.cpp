@@ -1,10 +1,10 @@
-#include "SkeletonData.h"
+#include "skeleton/SkeletonData.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "Atlas.h"
-#include "Skeleton.h"
+#include "skeleton/Atlas.h"
+#include "skeleton/Skeleton.h"
 
 namespace plat {
 namespace spine {

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "Types.h"
+#include "base/Types.h"
 
 namespace plat {
 namespace spine {

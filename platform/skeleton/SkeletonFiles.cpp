@@ -1,7 +1,7 @@
-#include "SkeletonFiles.h"
+#include "skeleton/SkeletonFiles.h"
 
-#include "FileUtils.h"
-#include "Trace.h"
+#include "base/FileUtils.h"
+#include "base/Trace.h"
 
 namespace plat {
 namespace spine {

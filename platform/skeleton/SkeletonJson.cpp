@@ -1,4 +1,4 @@
-#include "SkeletonJson.h"
+#include "skeleton/SkeletonJson.h"
 
 #include <simdjson.h>
 
@@ -8,9 +8,9 @@
 #include <set>
 #include <string_view>
 
-#include "Atlas.h"
-#include "Log.h"
-#include "SkeletonFiles.h"
+#include "base/Log.h"
+#include "skeleton/Atlas.h"
+#include "skeleton/SkeletonFiles.h"
 
 namespace plat {
 namespace spine {

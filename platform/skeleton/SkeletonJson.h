@@ -20,7 +20,7 @@
 #include <cstddef>
 #include <string>
 
-#include "SkeletonData.h"
+#include "skeleton/SkeletonData.h"
 
 namespace plat {
 namespace spine {

@@ -1,9 +1,9 @@
-#include "Control.h"
+#include "ui/Control.h"
 
-#include "Director.h"
-#include "EventDispatcher.h"
-#include "EventListener.h"
-#include "Touch.h"
+#include "core/Director.h"
+#include "core/EventDispatcher.h"
+#include "core/EventListener.h"
+#include "core/Touch.h"
 
 namespace plat {
 

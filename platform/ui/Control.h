@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "Node.h"
+#include "core/Node.h"
 
 namespace plat {
 

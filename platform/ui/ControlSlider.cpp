@@ -1,10 +1,10 @@
-#include "ControlSlider.h"
+#include "ui/ControlSlider.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "Sprite.h"
-#include "Touch.h"
+#include "core/Touch.h"
+#include "draw/Sprite.h"
 
 namespace plat {
 

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "Control.h"
+#include "ui/Control.h"
 
 namespace plat {
 

@@ -1,4 +1,4 @@
-#include "Label.h"
+#include "ui/Label.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -8,11 +8,12 @@
 #include <map>
 #include <memory>
 
-#include "FileUtils.h"
-#include "Log.h"
-#include "Renderer.h"
-#include "Texture2D.h"
-#include "Trace.h"
+#include "base/FileUtils.h"
+#include "base/Log.h"
+#include "base/Trace.h"
+#include "draw/GLProgram.h"
+#include "draw/Renderer.h"
+#include "draw/Texture2D.h"
 
 namespace plat {
 
@@ -386,7 +387,7 @@ void Label::draw(Renderer* renderer, const AffineTransform& transform, uint32_t 
                         static_cast<uint8_t>(_textColor.b * _displayedColor.b / 255),
                         static_cast<uint8_t>(_textColor.a * _displayedOpacity / 255));
     cmd.blend = BlendFunc::ALPHA_PREMULTIPLIED;
-    cmd.program = _glProgramState;
+    cmd.program = getGLProgramState();
     cmd.flipX = cmd.flipY = false;
     cmd.globalZ = _globalZOrder;
     renderer->drawQuad(cmd);

@@ -1,12 +1,12 @@
-#include "Menu.h"
+#include "ui/Menu.h"
 
 #include <algorithm>
 #include <cstdarg>
 
-#include "Director.h"
-#include "EventDispatcher.h"
-#include "EventListener.h"
-#include "Touch.h"
+#include "core/Director.h"
+#include "core/EventDispatcher.h"
+#include "core/EventListener.h"
+#include "core/Touch.h"
 
 namespace plat {
 

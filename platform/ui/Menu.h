@@ -8,8 +8,8 @@
 
 #include <vector>
 
-#include "Layer.h"
-#include "MenuItem.h"
+#include "core/Layer.h"
+#include "ui/MenuItem.h"
 
 namespace plat {
 

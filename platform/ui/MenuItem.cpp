@@ -1,6 +1,6 @@
-#include "MenuItem.h"
+#include "ui/MenuItem.h"
 
-#include "Sprite.h"
+#include "draw/Sprite.h"
 
 namespace plat {
 

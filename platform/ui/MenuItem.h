@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "Node.h"
+#include "core/Node.h"
 
 namespace plat {
 

@@ -1,4 +1,4 @@
-#include "ParticleSystem.h"
+#include "ui/ParticleSystem.h"
 
 #include <zlib.h>
 
@@ -6,15 +6,16 @@
 #include <cmath>
 #include <cstring>
 
-#include "FileUtils.h"
-#include "Image.h"
-#include "Log.h"
-#include "PlistReader.h"
-#include "Random.h"
-#include "Renderer.h"
-#include "Texture2D.h"
-#include "TextureCache.h"
-#include "Trace.h"
+#include "base/FileUtils.h"
+#include "base/Log.h"
+#include "base/Random.h"
+#include "base/Trace.h"
+#include "draw/GLProgram.h"
+#include "draw/Image.h"
+#include "draw/Renderer.h"
+#include "draw/Texture2D.h"
+#include "draw/TextureCache.h"
+#include "ui/PlistReader.h"
 
 namespace plat {
 
@@ -487,7 +488,7 @@ void ParticleSystem::draw(Renderer* renderer, const AffineTransform& transform, 
     cmd.texRect = Rect(0, 0, texSize.width, texSize.height);
     cmd.rotated = false;
     cmd.blend = _blendFunc;
-    cmd.program = _glProgramState;
+    cmd.program = getGLProgramState();
     cmd.flipX = cmd.flipY = false;
     cmd.globalZ = _globalZOrder;
     for (int i = 0; i < _particleCount; ++i) {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "Node.h"
-#include "Types.h"
+#include "base/Types.h"
+#include "core/Node.h"
 
 namespace plat {
 

@@ -1,4 +1,4 @@
-#include "PlistReader.h"
+#include "ui/PlistReader.h"
 
 #include <plist/plist.h>
 
@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "Log.h"
-#include "Trace.h"
+#include "base/Log.h"
+#include "base/Trace.h"
 
-#include "FileUtils.h"
+#include "base/FileUtils.h"
 
 namespace plat {
 

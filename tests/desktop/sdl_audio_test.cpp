@@ -11,10 +11,10 @@
 #include <fstream>
 #include <thread>
 
-#include "FileUtils.h"
-#include "Log.h"
-#include "SdlAudioBackend.h"
-#include "SimpleAudioEngine.h"
+#include "audio/SimpleAudioEngine.h"
+#include "base/FileUtils.h"
+#include "base/Log.h"
+#include "desktop/SdlAudioBackend.h"
 
 using namespace plat;
 namespace fs = std::filesystem;

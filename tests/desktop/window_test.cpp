@@ -13,18 +13,18 @@
 #include <sys/wait.h>
 #include <algorithm>
 
-#include "Application.h"
-#include "DesktopWindow.h"
-#include "Director.h"
-#include "EventDispatcher.h"
-#include "EventListener.h"
-#include "GLView.h"
-#include "Image.h"
-#include "LayerColor.h"
-#include "Log.h"
-#include "Renderer.h"
-#include "Scene.h"
-#include "Touch.h"
+#include "base/Log.h"
+#include "core/Application.h"
+#include "core/Director.h"
+#include "core/EventDispatcher.h"
+#include "core/EventListener.h"
+#include "core/GLView.h"
+#include "core/Scene.h"
+#include "core/Touch.h"
+#include "desktop/DesktopWindow.h"
+#include "draw/Image.h"
+#include "draw/LayerColor.h"
+#include "draw/Renderer.h"
 #include "TraceText.h"
 
 using namespace plat;

@@ -4,13 +4,13 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "Image.h"
-#include "Log.h"
-#include "ParticleSystem.h"
-#include "PlistReader.h"
-#include "Ref.h"
-#include "Renderer.h"
-#include "TextureCache.h"
+#include "base/Log.h"
+#include "base/Ref.h"
+#include "draw/Image.h"
+#include "draw/Renderer.h"
+#include "draw/TextureCache.h"
+#include "ui/ParticleSystem.h"
+#include "ui/PlistReader.h"
 
 using namespace plat;
 

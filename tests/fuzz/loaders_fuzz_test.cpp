@@ -8,15 +8,15 @@
 #include <cstdio>
 #include <cstring>
 
-#include "Image.h"
-#include "Log.h"
-#include "ParticleSystem.h"
-#include "Ref.h"
-#include "Renderer.h"
-#include "TextureCache.h"
+#include "base/Log.h"
+#include "base/Ref.h"
+#include "draw/Image.h"
+#include "draw/Renderer.h"
+#include "draw/TextureCache.h"
+#include "ui/ParticleSystem.h"
 #include "Encodings.h"
 #include "MutationFuzzer.h"
-#include "PlistReader.h"
+#include "ui/PlistReader.h"
 
 using namespace plat;
 using fuzz::Bytes;

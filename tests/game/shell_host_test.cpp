@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "GoogleAnalytics.h"
-#include "HostEntryPoints.h"
+#include "host/HostEntryPoints.h"
 #include "NativeEntryPoints.h"
 #include "ShellFixture.h"
 #include "SplashScreen.h"

@@ -7,13 +7,13 @@
 #include <fstream>
 #include <thread>
 
-#include "Director.h"
-#include "FileUtils.h"
-#include "GLView.h"
-#include "HostBridge.h"
-#include "HostEntryPoints.h"
-#include "Log.h"
-#include "Trace.h"
+#include "base/FileUtils.h"
+#include "base/Log.h"
+#include "base/Trace.h"
+#include "core/Director.h"
+#include "core/GLView.h"
+#include "host/HostBridge.h"
+#include "host/HostEntryPoints.h"
 
 using namespace plat;
 namespace fs = std::filesystem;

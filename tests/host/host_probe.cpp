@@ -7,13 +7,13 @@
 #include <string>
 #include <thread>
 
-#include "Application.h"
-#include "Director.h"
-#include "HostBridge.h"
-#include "HostEntryPoints.h"
-#include "JniHelper.h"
-#include "Log.h"
-#include "Trace.h"
+#include "base/Log.h"
+#include "base/Trace.h"
+#include "core/Application.h"
+#include "core/Director.h"
+#include "host/HostBridge.h"
+#include "host/HostEntryPoints.h"
+#include "host/JniHelper.h"
 
 using namespace plat;
 

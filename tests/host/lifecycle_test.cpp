@@ -6,15 +6,15 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "AndroidGlue.h"
-#include "Application.h"
-#include "Director.h"
-#include "FileUtils.h"
+#include "base/FileUtils.h"
+#include "core/Application.h"
+#include "core/Director.h"
+#include "host/AndroidGlue.h"
 #include "GameState.h"
-#include "HeadlessAudioBackend.h"
-#include "HostEntryPoints.h"
-#include "Log.h"
-#include "SimpleAudioEngine.h"
+#include "audio/HeadlessAudioBackend.h"
+#include "audio/SimpleAudioEngine.h"
+#include "base/Log.h"
+#include "host/HostEntryPoints.h"
 
 using namespace plat;
 namespace fs = std::filesystem;

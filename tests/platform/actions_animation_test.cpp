@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "ActionInterval.h"
-#include "ActionManager.h"
-#include "Animation.h"
-#include "Director.h"
-#include "Image.h"
-#include "Sprite.h"
-#include "SpriteFrame.h"
-#include "TextureCache.h"
+#include "actions/ActionInterval.h"
+#include "actions/Animation.h"
+#include "core/ActionManager.h"
+#include "core/Director.h"
+#include "draw/Image.h"
+#include "draw/Sprite.h"
+#include "draw/SpriteFrame.h"
+#include "draw/TextureCache.h"
 
 using namespace plat;
 

@@ -5,12 +5,12 @@
 #include <functional>
 #include <vector>
 
-#include "ActionEase.h"
-#include "ActionInstant.h"
-#include "ActionInterval.h"
-#include "ActionManager.h"
-#include "Director.h"
-#include "Node.h"
+#include "actions/ActionEase.h"
+#include "actions/ActionInstant.h"
+#include "actions/ActionInterval.h"
+#include "core/ActionManager.h"
+#include "core/Director.h"
+#include "core/Node.h"
 
 using namespace plat;
 

@@ -6,14 +6,14 @@
 #include <functional>
 #include <vector>
 
-#include "ActionInstant.h"
-#include "ActionInterval.h"
-#include "ActionProgressTimer.h"
-#include "ActionManager.h"
-#include "Director.h"
-#include "Node.h"
-#include "ProgressTimer.h"
-#include "Sprite.h"
+#include "actions/ActionInstant.h"
+#include "actions/ActionInterval.h"
+#include "actions/ActionProgressTimer.h"
+#include "core/ActionManager.h"
+#include "core/Director.h"
+#include "core/Node.h"
+#include "draw/ProgressTimer.h"
+#include "draw/Sprite.h"
 
 using namespace plat;
 

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "Director.h"
-#include "FileUtils.h"
-#include "HeadlessAudioBackend.h"
-#include "Log.h"
-#include "Scene.h"
-#include "SimpleAudioEngine.h"
-#include "Trace.h"
+#include "audio/HeadlessAudioBackend.h"
+#include "audio/SimpleAudioEngine.h"
+#include "base/FileUtils.h"
+#include "base/Log.h"
+#include "base/Trace.h"
+#include "core/Director.h"
+#include "core/Scene.h"
 
 using namespace plat;
 namespace fs = std::filesystem;

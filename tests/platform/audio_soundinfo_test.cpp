@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "SoundInfo.h"
+#include "audio/SoundInfo.h"
 
 using namespace plat;
 

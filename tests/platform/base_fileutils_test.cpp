@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "FileUtils.h"
-#include "Log.h"
-#include "Trace.h"
+#include "base/FileUtils.h"
+#include "base/Log.h"
+#include "base/Trace.h"
 
 using namespace plat;
 namespace fs = std::filesystem;

@@ -3,7 +3,7 @@
 #include <set>
 #include <vector>
 
-#include "Random.h"
+#include "base/Random.h"
 
 using namespace plat;
 

@@ -9,11 +9,11 @@
 #include <fstream>
 #include <thread>
 
-#include "FileUtils.h"
-#include "Log.h"
-#include "Random.h"
-#include "Trace.h"
-#include "UserDefault.h"
+#include "base/FileUtils.h"
+#include "base/Log.h"
+#include "base/Random.h"
+#include "base/Trace.h"
+#include "base/UserDefault.h"
 
 using namespace plat;
 namespace fs = std::filesystem;

@@ -12,10 +12,10 @@
 #include <random>
 #include <thread>
 
-#include "FileUtils.h"
-#include "Log.h"
-#include "Trace.h"
-#include "UserDefault.h"
+#include "base/FileUtils.h"
+#include "base/Log.h"
+#include "base/Trace.h"
+#include "base/UserDefault.h"
 
 using namespace plat;
 namespace fs = std::filesystem;

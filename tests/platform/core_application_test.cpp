@@ -4,15 +4,15 @@
 #include <thread>
 #include <vector>
 
-#include "Application.h"
-#include "Director.h"
-#include "EventDispatcher.h"
-#include "EventListener.h"
-#include "GLView.h"
-#include "Layer.h"
-#include "Log.h"
-#include "Scene.h"
-#include "Trace.h"
+#include "base/Log.h"
+#include "base/Trace.h"
+#include "core/Application.h"
+#include "core/Director.h"
+#include "core/EventDispatcher.h"
+#include "core/EventListener.h"
+#include "core/GLView.h"
+#include "core/Layer.h"
+#include "core/Scene.h"
 
 using namespace plat;
 

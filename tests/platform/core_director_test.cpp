@@ -3,16 +3,17 @@
 #include <string>
 #include <vector>
 
-#include "ActionInstant.h"
-#include "ActionInterval.h"
-#include "Director.h"
-#include "EventDispatcher.h"
-#include "GLView.h"
-#include "Layer.h"
-#include "Scene.h"
-#include "Scheduler.h"
-#include "Trace.h"
-#include "Transition.h"
+#include "actions/ActionInstant.h"
+#include "actions/ActionInterval.h"
+#include "base/Trace.h"
+#include "core/Director.h"
+#include "core/EventDispatcher.h"
+#include "core/GLView.h"
+#include "core/Layer.h"
+#include "core/Scene.h"
+#include "core/Scheduler.h"
+#include "core/Transition.h"
+#include "draw/TransitionFade.h"
 
 using namespace plat;
 

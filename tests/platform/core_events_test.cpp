@@ -5,15 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "Director.h"
-#include "EventDispatcher.h"
-#include "EventListener.h"
-#include "GLView.h"
-#include "Layer.h"
-#include "Log.h"
-#include "Scene.h"
-#include "Touch.h"
-#include "Trace.h"
+#include "base/Log.h"
+#include "base/Trace.h"
+#include "core/Director.h"
+#include "core/EventDispatcher.h"
+#include "core/EventListener.h"
+#include "core/GLView.h"
+#include "core/Layer.h"
+#include "core/Scene.h"
+#include "core/Touch.h"
 
 using namespace plat;
 

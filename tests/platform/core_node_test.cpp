@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "Director.h"
-#include "Layer.h"
-#include "Node.h"
-#include "Scene.h"
+#include "core/Director.h"
+#include "core/Layer.h"
+#include "core/Node.h"
+#include "core/Scene.h"
 
 using namespace plat;
 

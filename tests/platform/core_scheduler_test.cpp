@@ -3,14 +3,14 @@
 #include <string>
 #include <vector>
 
-#include "ActionInstant.h"
-#include "ActionInterval.h"
-#include "Director.h"
-#include "Layer.h"
-#include "Log.h"
-#include "Scene.h"
-#include "Scheduler.h"
-#include "Trace.h"
+#include "actions/ActionInstant.h"
+#include "actions/ActionInterval.h"
+#include "base/Log.h"
+#include "base/Trace.h"
+#include "core/Director.h"
+#include "core/Layer.h"
+#include "core/Scene.h"
+#include "core/Scheduler.h"
 
 using namespace plat;
 

@@ -5,14 +5,14 @@
 #include <cstdint>
 #include <vector>
 
-#include "ActionInstant.h"
-#include "ActionInterval.h"
-#include "Director.h"
-#include "EventDispatcher.h"
-#include "GLView.h"
-#include "Layer.h"
-#include "Log.h"
-#include "Scene.h"
+#include "actions/ActionInstant.h"
+#include "actions/ActionInterval.h"
+#include "base/Log.h"
+#include "core/Director.h"
+#include "core/EventDispatcher.h"
+#include "core/GLView.h"
+#include "core/Layer.h"
+#include "core/Scene.h"
 
 using namespace plat;
 

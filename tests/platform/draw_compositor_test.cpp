@@ -6,11 +6,11 @@
 #include <cstring>
 #include <vector>
 
-#include "GLES.h"
-#include "GLProgram.h"
-#include "Image.h"
-#include "Renderer.h"
-#include "Texture2D.h"
+#include "draw/GLES.h"
+#include "draw/GLProgram.h"
+#include "draw/Image.h"
+#include "draw/Renderer.h"
+#include "draw/Texture2D.h"
 
 using namespace plat;
 

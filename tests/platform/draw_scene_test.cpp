@@ -11,22 +11,22 @@
 #include <string>
 #include <vector>
 
-#include "FileUtils.h"
-#include "GLES.h"
-#include "GLProgram.h"
-#include "Image.h"
-#include "LayerColor.h"
-#include "Log.h"
-#include "Node.h"
-#include "ProgressTimer.h"
-#include "RenderTexture.h"
-#include "Renderer.h"
-#include "Sprite.h"
-#include "SpriteFrame.h"
-#include "SpriteFrameCache.h"
-#include "Texture2D.h"
-#include "TextureCache.h"
-#include "Trace.h"
+#include "base/FileUtils.h"
+#include "base/Log.h"
+#include "base/Trace.h"
+#include "core/Node.h"
+#include "draw/GLES.h"
+#include "draw/GLProgram.h"
+#include "draw/Image.h"
+#include "draw/LayerColor.h"
+#include "draw/ProgressTimer.h"
+#include "draw/RenderTexture.h"
+#include "draw/Renderer.h"
+#include "draw/Sprite.h"
+#include "draw/SpriteFrame.h"
+#include "draw/SpriteFrameCache.h"
+#include "draw/Texture2D.h"
+#include "draw/TextureCache.h"
 
 using namespace plat;
 namespace fs = std::filesystem;

@@ -10,11 +10,11 @@
 #include <sstream>
 
 #include "../fuzz/MutationFuzzer.h"
-#include "AnimationState.h"
-#include "Atlas.h"
-#include "Log.h"
-#include "Skeleton.h"
-#include "SkeletonJson.h"
+#include "base/Log.h"
+#include "skeleton/AnimationState.h"
+#include "skeleton/Atlas.h"
+#include "skeleton/Skeleton.h"
+#include "skeleton/SkeletonJson.h"
 
 using namespace plat;
 using fuzz::Bytes;

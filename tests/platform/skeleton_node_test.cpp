@@ -15,16 +15,16 @@
 #include <string>
 #include <vector>
 
-#include "Director.h"
-#include "FileUtils.h"
-#include "Image.h"
-#include "Log.h"
-#include "RenderTexture.h"
-#include "Scene.h"
-#include "SkeletonAnimation.h"
-#include "Texture2D.h"
-#include "TextureCache.h"
-#include "Trace.h"
+#include "base/FileUtils.h"
+#include "base/Log.h"
+#include "base/Trace.h"
+#include "core/Director.h"
+#include "core/Scene.h"
+#include "draw/Image.h"
+#include "draw/RenderTexture.h"
+#include "draw/Texture2D.h"
+#include "draw/TextureCache.h"
+#include "skeleton/SkeletonAnimation.h"
 
 using namespace plat;
 

@@ -9,13 +9,13 @@
 #include <sstream>
 #include <string>
 
-#include "AnimationState.h"
-#include "Atlas.h"
-#include "Log.h"
-#include "Skeleton.h"
-#include "SkeletonData.h"
-#include "SkeletonJson.h"
-#include "Trace.h"
+#include "base/Log.h"
+#include "base/Trace.h"
+#include "skeleton/AnimationState.h"
+#include "skeleton/Atlas.h"
+#include "skeleton/Skeleton.h"
+#include "skeleton/SkeletonData.h"
+#include "skeleton/SkeletonJson.h"
 
 using namespace plat;
 

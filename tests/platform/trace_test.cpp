@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "Log.h"
-#include "Ref.h"
-#include "Trace.h"
+#include "base/Log.h"
+#include "base/Ref.h"
+#include "base/Trace.h"
 
 using namespace plat;
 

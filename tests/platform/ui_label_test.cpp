@@ -2,12 +2,12 @@
 
 #include <filesystem>
 
-#include "FileUtils.h"
-#include "Label.h"
-#include "Log.h"
-#include "Ref.h"
-#include "Renderer.h"
-#include "Trace.h"
+#include "base/FileUtils.h"
+#include "base/Log.h"
+#include "base/Ref.h"
+#include "base/Trace.h"
+#include "draw/Renderer.h"
+#include "ui/Label.h"
 
 using namespace plat;
 

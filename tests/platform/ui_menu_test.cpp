@@ -5,16 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "Director.h"
-#include "EventDispatcher.h"
-#include "EventListener.h"
-#include "GLView.h"
-#include "Log.h"
-#include "Menu.h"
-#include "MenuItem.h"
-#include "Ref.h"
-#include "Scene.h"
-#include "Trace.h"
+#include "base/Log.h"
+#include "base/Ref.h"
+#include "base/Trace.h"
+#include "core/Director.h"
+#include "core/EventDispatcher.h"
+#include "core/EventListener.h"
+#include "core/GLView.h"
+#include "core/Scene.h"
+#include "ui/Menu.h"
+#include "ui/MenuItem.h"
 
 using namespace plat;
 

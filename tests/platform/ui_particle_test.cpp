@@ -9,20 +9,20 @@
 #include <map>
 #include <unistd.h>
 
-#include "Director.h"
+#include "core/Director.h"
 #include "Encodings.h"
-#include "FileUtils.h"
-#include "GLView.h"
-#include "Scene.h"
-#include "Log.h"
-#include "Node.h"
-#include "ParticleSystem.h"
-#include "Random.h"
-#include "Renderer.h"
-#include "Ref.h"
-#include "Texture2D.h"
-#include "TextureCache.h"
-#include "Trace.h"
+#include "base/FileUtils.h"
+#include "base/Log.h"
+#include "base/Random.h"
+#include "base/Ref.h"
+#include "base/Trace.h"
+#include "core/GLView.h"
+#include "core/Node.h"
+#include "core/Scene.h"
+#include "draw/Renderer.h"
+#include "draw/Texture2D.h"
+#include "draw/TextureCache.h"
+#include "ui/ParticleSystem.h"
 
 using namespace plat;
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "PlistReader.h"
+#include "ui/PlistReader.h"
 
 using namespace plat;
 

@@ -9,18 +9,18 @@
 #include <unistd.h>
 #include <vector>
 
-#include "ControlSlider.h"
-#include "Director.h"
-#include "EventDispatcher.h"
-#include "EventListener.h"
-#include "FileUtils.h"
-#include "GLView.h"
-#include "Log.h"
-#include "Ref.h"
-#include "Scene.h"
-#include "Sprite.h"
-#include "TextureCache.h"
-#include "Trace.h"
+#include "base/FileUtils.h"
+#include "base/Log.h"
+#include "base/Ref.h"
+#include "base/Trace.h"
+#include "core/Director.h"
+#include "core/EventDispatcher.h"
+#include "core/EventListener.h"
+#include "core/GLView.h"
+#include "core/Scene.h"
+#include "draw/Sprite.h"
+#include "draw/TextureCache.h"
+#include "ui/ControlSlider.h"
 
 using namespace plat;
 

@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "plat.h"
-#include "HostEntryPoints.h"
+#include "host/HostEntryPoints.h"
 
 using namespace plat;
 namespace fs = std::filesystem;

@@ -5,11 +5,11 @@
 // the game registered.
 #include <jni.h>
 
-#include "AndroidGlue.h"
-#include "Application.h"
-#include "HostEntryPoints.h"
-#include "JniHelper.h"
-#include "Log.h"
+#include "host/AndroidGlue.h"
+#include "core/Application.h"
+#include "host/HostEntryPoints.h"
+#include "host/JniHelper.h"
+#include "base/Log.h"
 
 using namespace plat;
 

@@ -2,7 +2,7 @@
 // manager steps it once a frame until it is done.
 #pragma once
 
-#include "Ref.h"
+#include "base/Ref.h"
 
 namespace plat {
 

@@ -1,13 +1,13 @@
-#include "ActionManager.h"
+#include "core/ActionManager.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
 
-#include "Action.h"
-#include "Log.h"
-#include "Node.h"
+#include "base/Log.h"
+#include "core/Action.h"
+#include "core/Node.h"
 
 namespace plat {
 
