@@ -52,17 +52,9 @@ protected:
         ShellTest::TearDown();
     }
 
-    void touch(int kind, const Vec2& p) {
-        const Vec2 w = view->convertToWorldSpace(p);
-        GLView* gl = Director::getInstance()->getOpenGLView();
-        if (kind == 0) gl->queueTouchBegin(0, w.x, 768 - w.y);
-        if (kind == 1) gl->queueTouchMove(0, w.x, 768 - w.y);
-        if (kind == 2) gl->queueTouchEnd(0, w.x, 768 - w.y);
-        frames(1);
-    }
-    void down(const Vec2& p) { touch(0, p); }
-    void move(const Vec2& p) { touch(1, p); }
-    void up(const Vec2& p) { touch(2, p); }
+    void down(const Vec2& p) { touchAt(view, p, EventTouch::EventCode::BEGAN); }
+    void move(const Vec2& p) { touchAt(view, p, EventTouch::EventCode::MOVED); }
+    void up(const Vec2& p) { touchAt(view, p, EventTouch::EventCode::ENDED); }
     void tapAt(const Vec2& p) {
         down(p);
         up(p);
