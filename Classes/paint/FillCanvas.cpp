@@ -30,8 +30,6 @@ inline Color4B unpack(uint32_t v) {
     return Color4B(b[0], b[1], b[2], b[3]);
 }
 
-using cellmask::bitsFromTo;
-
 inline int ctz(uint64_t v) { return __builtin_ctzll(v); }
 inline int clz(uint64_t v) { return __builtin_clzll(v); }
 
