@@ -14,6 +14,7 @@
 #include "HintAnimation.h"
 #include "Phase2_TummyPainting.h"
 #include "SettingPanel.h"
+#include "KitHelpers.h"
 #include "LevelFixture.h"
 #include "TummyPaintPopup.h"
 #include "WellDonePopup.h"
@@ -23,6 +24,7 @@ using namespace plat;
 namespace {
 
 using View = Phase2_TummyPainting;
+using shelltest::ShellTest;
 
 const Vec2 kParked(100000, 100000);
 const Vec2 kMouth(324, 500);
@@ -605,6 +607,42 @@ TEST_F(TummyTest, AnOlderPictureLeftOnDiskIsNotAttachedAfterAFailedSave) {
     EXPECT_EQ(view->CaptureSprite, nullptr);
     seconds(1.1);
     EXPECT_EQ(countPlays("Well done! you made a beautiful belly painting.mp3"), 1u);
+}
+
+TEST_F(ShellTest, WithoutItsFilesTheSceneStillRunsAndEnds) {
+    FileUtils::getInstance()->setSearchPaths({folder});
+    Scene* scene = View::createScene();
+    auto* view = dynamic_cast<View*>(scene->getChildren()[0]);
+    ASSERT_NE(view, nullptr);
+    show(scene);
+    EXPECT_FALSE(events("missing").empty());
+    seconds(4.6);
+    for (int i = 0; i < 8; ++i) tap(100 + 100 * static_cast<float>(i), 100 + 70 * static_cast<float>(i));
+    // The painting without pictures: an empty canvas, photographed and closed.
+    view->PaintPopup->ChooseDesign(4);
+    view->PaintPopup->Open();
+    seconds(0.3);
+    ASSERT_TRUE(view->PaintPopup->CloseFromButton());
+    seconds(4.0);
+    EXPECT_NE(view->Popup, nullptr) << "the level still ends";
+    EXPECT_EQ(runningName(), "Phase2_TummyPainting");
+    // No endless retries of a skeleton without animations.
+    EXPECT_LT(events("log").size(), 300u);
+}
+
+// The capture puts the canvas at (512, 170) of a 1024 x 768 picture: a
+// design larger than 512 x 598 would be cut off on the tummy.
+TEST_F(ShellTest, EveryDesignFitsThePictureOnTheTummy) {
+    ASSERT_FALSE(shelltest::assetFolder().empty()) << "MW_ASSETS not set";
+    for (int d = 1; d <= View::kDesignCount; ++d) {
+        SCOPED_TRACE(d);
+        const Size shown = Sprite::create(getFormatedString("Phase2_TSticker%d.png", d))->getContentSize();
+        const Size areas = Sprite::create(getFormatedString("Phase2_Sticker%d.png", d))->getContentSize();
+        EXPECT_GT(shown.width, 0);
+        EXPECT_LE(shown.width, 512);
+        EXPECT_LE(shown.height, 598);
+        EXPECT_EQ(areas, shown) << "the areas' picture matches the picture shown";
+    }
 }
 
 }  // namespace
