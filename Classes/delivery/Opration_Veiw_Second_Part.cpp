@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "AnimationVoice.h"
 #include "Cooldown.h"
 #include "GameState.h"
 #include "HintAnimation.h"
@@ -342,16 +343,9 @@ void Opration_Veiw_Second_Part::update(float dt) {
     LevelBase::update(dt);
     if (!Mom) return;
     TrackEntry* current = Mom->getCurrent(1);
-    if (!Idle_Anims.empty() && (!current || !current->getNext())) {
+    if (!Idle_Anims.empty() && (!current || !current->getNext()))
         Mom->addAnimation(1, Idle_Anims[random32() % Idle_Anims.size()], false, 0);
-        current = Mom->getCurrent(1);
-    }
-    const std::string name = current && current->getAnimation() ? current->getAnimation()->getName() : "";
-    if (name != Last_Anim) {
-        Last_Anim = name;
-        const std::string voice = "mom_" + name + ".mp3";
-        if (FileUtils::getInstance()->isFileExist(voice)) KitPlayOnce(voice);
-    }
+    Mom_Voice.update(Mom);
 }
 
 // ------------------------------------------------------------------ touches

@@ -169,7 +169,7 @@ TEST_F(HospitalTest, TheMotherRocksTheCryingBabyThenKeepsHerIdleQueued) {
     ASSERT_NE(current, nullptr);
     EXPECT_EQ(current->getAnimation()->getName(), "Baby_Mom_Idle");
     EXPECT_NE(current->getNext(), nullptr);
-    EXPECT_EQ(view->Last_Anim, "Baby_Mom_Idle");
+    EXPECT_EQ(view->Mom_Voice.last(), "Baby_Mom_Idle");
 }
 
 // ------------------------------------------------------------------ the towel's hits
