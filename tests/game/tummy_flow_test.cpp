@@ -23,6 +23,7 @@ using namespace plat;
 namespace {
 
 using View = Phase2_TummyPainting;
+using shelltest::ShellTest;
 
 const Vec2 kParked(100000, 100000);
 const Vec2 kMouth(324, 500);
@@ -605,6 +606,27 @@ TEST_F(TummyTest, AnOlderPictureLeftOnDiskIsNotAttachedAfterAFailedSave) {
     EXPECT_EQ(view->CaptureSprite, nullptr);
     seconds(1.1);
     EXPECT_EQ(countPlays("Well done! you made a beautiful belly painting.mp3"), 1u);
+}
+
+TEST_F(ShellTest, WithoutItsFilesTheSceneStillRunsAndEnds) {
+    FileUtils::getInstance()->setSearchPaths({folder});
+    Scene* scene = View::createScene();
+    auto* view = dynamic_cast<View*>(scene->getChildren()[0]);
+    ASSERT_NE(view, nullptr);
+    show(scene);
+    EXPECT_FALSE(events("missing").empty());
+    seconds(4.6);
+    for (int i = 0; i < 8; ++i) tap(100 + 100 * static_cast<float>(i), 100 + 70 * static_cast<float>(i));
+    // The painting without pictures: an empty canvas, photographed and closed.
+    view->PaintPopup->ChooseDesign(4);
+    view->PaintPopup->Open();
+    seconds(0.3);
+    ASSERT_TRUE(view->PaintPopup->CloseFromButton());
+    seconds(4.0);
+    EXPECT_NE(view->Popup, nullptr) << "the level still ends";
+    EXPECT_EQ(runningName(), "Phase2_TummyPainting");
+    // No endless retries of a skeleton without animations.
+    EXPECT_LT(events("log").size(), 300u);
 }
 
 }  // namespace
