@@ -24,7 +24,7 @@ protected:
         ShellTest::SetUp();
         ASSERT_FALSE(shelltest::assetFolder().empty()) << "MW_ASSETS not set";
         beforeScene();
-        view = showView<View>();
+        view = showScene<View>();
         ASSERT_NE(view, nullptr);
         plat::Trace::get().clearCaptured();
         start = now();

@@ -124,12 +124,12 @@ protected:
         frames(1);
     }
 
-    // Makes `View`'s scene and shows it; gives its layer (null when the
-    // scene's first child is not a `View`).
+    // A new scene of `View` made the running one (through the hook); its
+    // layer, or null when the scene holds no such layer.
     template <class View>
-    View* showView() {
+    View* showScene() {
         plat::Scene* scene = View::createScene();
-        View* view = dynamic_cast<View*>(scene->getChildren()[0]);
+        View* view = scene->getChildren().empty() ? nullptr : dynamic_cast<View*>(scene->getChildren()[0]);
         show(scene);
         return view;
     }

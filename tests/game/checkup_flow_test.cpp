@@ -614,7 +614,7 @@ TEST_F(CheckupTest, IdleReminderComesAfterThirtySecondsWithoutPlay) {
 
 TEST_F(ShellTest, WithoutItsFilesTheSceneStillRunsAndTakesTouches) {
     withoutFiles();
-    auto* view = showView<View>();
+    auto* view = showScene<View>();
     ASSERT_NE(view, nullptr);
     EXPECT_FALSE(events("missing").empty());
     seconds(3.0);

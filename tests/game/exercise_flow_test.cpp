@@ -301,7 +301,7 @@ TEST_F(ExerciseTest, TheFourthDifferentExerciseBringsTheBurstAfterOneSecondAndTh
 
 TEST_F(ShellTest, TheExerciseSceneRunsWithoutItsFiles) {
     withoutFiles();
-    auto* view = showView<Exerise_View>();
+    auto* view = showScene<Exerise_View>();
     ASSERT_NE(view, nullptr);
     EXPECT_FALSE(events("missing").empty());
     plat::Trace::get().clearCaptured();

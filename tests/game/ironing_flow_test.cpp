@@ -172,7 +172,7 @@ TEST_F(ShellTest, TakingTheIronStopsTheOpeningLine) {
     const std::vector<uint8_t> wav = encodings::pcm8WavOf(std::vector<uint8_t>(8000, 128), 1000);
     FileUtils::getInstance()->writeStringToFile(std::string(wav.begin(), wav.end()), folder + "/long/" + kOpening);
     FileUtils::getInstance()->setSearchPaths({folder + "/long", shelltest::assetFolder()});
-    auto* view = showView<View>();
+    auto* view = showScene<View>();
     ASSERT_NE(view, nullptr);
     seconds(5.5);
     auto opening = plays(kOpening);
@@ -525,7 +525,7 @@ TEST_F(IroningTest, IdleRemindersComeThirtySecondsAfterTheLastTouchEnd) {
 
 TEST_F(ShellTest, WithoutItsFilesTheIroningSceneStillRunsAndTakesTouches) {
     withoutFiles();
-    auto* view = showView<View>();
+    auto* view = showScene<View>();
     ASSERT_NE(view, nullptr);
     EXPECT_FALSE(events("missing").empty());
     seconds(6.0);

@@ -370,7 +370,7 @@ TEST_F(RoomTest, TheScenesBackKeyWaitsForTheLatchThenRaisesItAndLeaves) {
 
 TEST_F(ShellTest, TheBabyRoomRunsWithoutItsFiles) {
     withoutFiles();
-    auto* view = showView<Phase5_RoomPreparation>();
+    auto* view = showScene<Phase5_RoomPreparation>();
     ASSERT_NE(view, nullptr);
     EXPECT_FALSE(events("missing").empty());
     seconds(2.1);
