@@ -150,6 +150,19 @@ protected:
         view->queueTouchEnd(0, x, 768 - y);
         frames(1);
     }
+    // One finger (id 0) at a point of `layer`'s own space, one frame each:
+    // the layer's transform (squeeze, mirror) makes it a window touch.
+    void touchAt(plat::Node* layer, const plat::Vec2& p, plat::EventTouch::EventCode code) {
+        const plat::Vec2 w = layer->convertToWorldSpace(p);
+        plat::GLView* view = plat::Director::getInstance()->getOpenGLView();
+        switch (code) {
+            case plat::EventTouch::EventCode::BEGAN: view->queueTouchBegin(0, w.x, 768 - w.y); break;
+            case plat::EventTouch::EventCode::MOVED: view->queueTouchMove(0, w.x, 768 - w.y); break;
+            case plat::EventTouch::EventCode::ENDED: view->queueTouchEnd(0, w.x, 768 - w.y); break;
+            case plat::EventTouch::EventCode::CANCELLED: view->queueTouchCancel(0, w.x, 768 - w.y); break;
+        }
+        frames(1);
+    }
     void back() {
         plat::GLView* view = plat::Director::getInstance()->getOpenGLView();
         view->queueKeyPressed(plat::EventKeyboard::KeyCode::KEY_BACK);
