@@ -142,29 +142,37 @@ void ToolTray::markUsed(int tool) {
     tools_[tool].icon->setVisible(true);
 }
 
-void ToolTray::flyHome(int tool, std::function<void()> arrived) {
+void ToolTray::flyHome(int tool, std::function<void()> arrived, std::function<void()> afterward,
+                       float afterwardDelay) {
     hideArrow();
     state_ = State::Busy;
     held_ = tool;
     Tool& t = tools_[tool];
-    t.image->runAction(Sequence::create(MoveTo::create(t.def.flight, t.def.home),
-                                        CallFunc::create([this, tool, arrived] {
-                                            Tool& back = tools_[tool];
-                                            back.icon->setVisible(true);
-                                            back.image->setPosition(kit::kParked);
-                                            back.image->setVisible(false);
-                                            arrived();
-                                        }),
-                                        nullptr));
+    auto* home = CallFunc::create([this, tool, arrived] {
+        Tool& back = tools_[tool];
+        back.icon->setVisible(true);
+        back.image->setPosition(kit::kParked);
+        back.image->setVisible(false);
+        arrived();
+    });
+    auto* flight = MoveTo::create(t.def.flight, t.def.home);
+    if (afterward)
+        t.image->runAction(Sequence::create(flight, home, DelayTime::create(afterwardDelay),
+                                            CallFunc::create(std::move(afterward)), nullptr));
+    else
+        t.image->runAction(Sequence::create(flight, home, nullptr));
 }
 
 void ToolTray::finish(int tool, const StepEnd& end) {
     if (!end.flyHome) {
         tools_[tool].image->setPosition(kit::kParked);
         complete(tool, end);
+        if (end.afterward)
+            tools_[tool].image->runAction(Sequence::create(DelayTime::create(end.afterwardDelay),
+                                                           CallFunc::create(end.afterward), nullptr));
         return;
     }
-    flyHome(tool, [this, tool, end] { complete(tool, end); });
+    flyHome(tool, [this, tool, end] { complete(tool, end); }, end.afterward, end.afterwardDelay);
 }
 
 void ToolTray::complete(int tool, const StepEnd& end) {
@@ -180,11 +188,12 @@ void ToolTray::complete(int tool, const StepEnd& end) {
     showArrow(end.arrowOverride ? end.nextArrow : tools_[end.next].def.trayArrow, 0);
 }
 
-void ToolTray::handOver(int tool) {
-    flyHome(tool, [this, tool] {
+void ToolTray::handOver(int tool, bool pointAgain) {
+    flyHome(tool, [this, tool, pointAgain] {
         if (tools_[tool].def.onReturned) tools_[tool].def.onReturned();
         setToolState(tool, ToolState::Used);
         held_ = -1;
         state_ = State::Idle;
+        if (pointAgain) showReadyArrow(tool, 0);
     });
 }

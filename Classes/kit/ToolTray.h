@@ -23,7 +23,8 @@
 //   plays, the next tool is Ready with its arrow and the tray is Idle; with
 //   no next tool the tray is Finished and nothing can be picked any more.
 // - handOver(): the flight home without a burst or a next tool: the tool is
-//   Used, `onReturned` runs and the tray is Idle (the scene goes on elsewhere).
+//   Used, `onReturned` runs and the tray is Idle (the scene goes on elsewhere);
+//   with `pointAgain` the tool's tray arrow shows again, as after a miss.
 // - Icon opacity is written from the tool's state (KitConstants.h: Ready 255,
 //   Locked and Used 150, InUse 254) and never read back.
 // - Points given to the tray are in the scene layer's space (`touchSpace`);
@@ -123,6 +124,10 @@ struct StepEnd {
     // Arrow at the next tool in place of its own tray arrow.
     bool arrowOverride = false;
     TrayArrow nextArrow;
+    // Runs `afterwardDelay` seconds after the tool is done, in the same
+    // sequence as its flight home (the end of a scene's last step).
+    std::function<void()> afterward;
+    float afterwardDelay = 0;
 };
 
 class ToolTray {
@@ -148,6 +153,9 @@ public:
     // The tool becomes Ready and its arrow shows after `arrowDelay` seconds.
     void makeReady(int tool, float arrowDelay = 0);
     void showReadyArrow(int tool, float delay = 0);
+    // A tool's state set directly (its icon opacity follows), without arrows:
+    // a tray that waits for its turn, a scene that starts over.
+    void setToolState(int tool, ToolState s);
 
     // Touch routing; each returns whether the tray took the event.
     bool touchDown(const plat::Vec2& finger);
@@ -161,7 +169,7 @@ public:
     // while the tray stays Busy (a reaction still plays).
     void markUsed(int tool);
     void finish(int tool, const StepEnd& end);
-    void handOver(int tool);
+    void handOver(int tool, bool pointAgain = false);
 
     State state() const { return state_; }
     // The tool Picking or Held; -1 otherwise.
@@ -184,9 +192,9 @@ private:
         plat::Sprite* image = nullptr;
         ToolState state = ToolState::Locked;
     };
-    void setToolState(int tool, ToolState s);
     void pickDone(int tool);
-    void flyHome(int tool, std::function<void()> arrived);
+    void flyHome(int tool, std::function<void()> arrived, std::function<void()> afterward = nullptr,
+                 float afterwardDelay = 0);
     void complete(int tool, const StepEnd& end);
     void showArrow(const TrayArrow& arrow, float delay);
     void hideArrow();

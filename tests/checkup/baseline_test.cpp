@@ -1,7 +1,8 @@
 // The health checkup plays as it always has: its play-through, a play with
 // a child's mistakes and random taps over it give the traces and node trees
 // stored in tests/checkup/baseline/, frame for frame (the order of the events
-// inside one frame may change) and tree for tree.
+// inside one frame may change) and tree for tree. The stored traces write
+// the asset folder the host mounts as @ASSETS@.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,9 +20,15 @@ namespace {
 
 using Frames = std::map<long, std::vector<std::string>>;
 
-Frames byFrame(const std::vector<std::string>& lines) {
+// Trace lines by frame, each frame's lines sorted, the asset folder's path
+// written as @ASSETS@.
+Frames byFrame(const std::vector<std::string>& lines, const std::string& assets = "") {
     Frames out;
-    for (const auto& l : lines) out[std::atol(tracetext::field(l, "f").c_str())].push_back(l);
+    for (std::string l : lines) {
+        if (!assets.empty())
+            for (size_t p; (p = l.find(assets)) != std::string::npos;) l.replace(p, assets.size(), "@ASSETS@");
+        out[std::atol(tracetext::field(l, "f").c_str())].push_back(l);
+    }
     for (auto& [f, ls] : out) std::sort(ls.begin(), ls.end());
     return out;
 }
@@ -57,7 +64,7 @@ TEST_P(Baseline, TraceAndTreesAreTheStoredOnes) {
     const simrun::Result r = simrun::run(script, o);
     ASSERT_EQ(r.exitCode, 0) << r.output;
 
-    const Frames want = byFrame(linesOf(tracetext::readAll(stored / "trace.jsonl"))), got = byFrame(r.trace);
+    const Frames want = byFrame(linesOf(tracetext::readAll(stored / "trace.jsonl"))), got = byFrame(r.trace, o.assets);
     for (const auto& [frame, lines] : want) {
         auto it = got.find(frame);
         const std::vector<std::string> none;

@@ -4,7 +4,9 @@
 // pumps, the end of the level, the back key and the idle reminder.
 //
 // Points are written in the scene layer's own (unmirrored) space, as the
-// scene writes them; the fixture turns them into window touches.
+// scene writes them; the fixture turns them into window touches. The tray's
+// generic behaviour (picks, pulses, misses, grips, locks) is tested on a
+// two-tool scene in kit_tray_test.cpp; the rows here are the checkup's own.
 #include <cmath>
 #include <string>
 #include <vector>
@@ -21,6 +23,8 @@ using shelltest::ShellTest;
 namespace {
 
 using View = Phase1_CheckupView;
+using Zoom = Phase1_UltrasoundView;
+using State = ToolTray::State;
 
 const Vec2 kParked(100000, 100000);
 // Finger points that start each step (the drag rules put the image at an
@@ -88,12 +92,13 @@ protected:
 
     // Makes `tool` the ready one, as if the tools before it were done.
     void readyOnly(int tool) {
-        for (int i = 0; i < View::kToolCount; ++i) view->ToolIcons[i]->setOpacity(i == tool ? 255 : 150);
+        for (int i = 0; i < View::kToolCount; ++i)
+            view->Tray.setToolState(i, i == tool ? ToolTray::ToolState::Ready : ToolTray::ToolState::Locked);
     }
 
     // Picks `tool` from its tray place and holds it past the pick pulse.
     void pick(int tool) {
-        down(view->ToolHomes[tool]);
+        down(view->Tray.def(tool).home);
         seconds(0.25);
     }
 
@@ -106,17 +111,18 @@ protected:
     void openZoom() {
         live();
         readyOnly(View::kScanner);
-        view->ScanFill = 95.5f;
+        view->ScanFill.reset(95.5f);
         pick(View::kScanner);
         move(kScanContact);
-        ASSERT_EQ(view->ActiveTool, View::kBusy);
+        ASSERT_EQ(view->Tray.state(), State::Busy);
         up(kScanContact);
         seconds(0.4);
-        ASSERT_EQ(view->ZoomLayer->getScaleX(), 1.0f);
-        ASSERT_EQ(view->ActiveTool, View::kIdle);
+        ASSERT_EQ(view->Ultrasound.ZoomLayer->getScaleX(), 1.0f);
+        ASSERT_EQ(zoom().state(), State::Idle);
     }
 
     size_t countPlays(const std::string& file) { return plays(file).size(); }
+    ToolTray& zoom() { return view->Ultrasound.Tray; }
 
     View* view = nullptr;
     double start = 0;
@@ -127,15 +133,15 @@ protected:
 
 TEST_F(CheckupTest, SetUpMirrorsTheLayerAndGivesItsOverlaysAnUprightScale) {
     EXPECT_EQ(view->getScaleX(), -0.8f);  // mirrored and squeezed
-    EXPECT_EQ(view->Panel->getScaleX(), -1.0f);
-    EXPECT_EQ(view->Panel->getLocalZOrder(), 100000);
-    EXPECT_EQ(view->Panel->Level_Btn->getPosition(), Vec2(1024 - 660, 768 - 60));
+    EXPECT_EQ(view->Setting_Panel->getScaleX(), -1.0f);
+    EXPECT_EQ(view->Setting_Panel->getLocalZOrder(), 100000);
+    EXPECT_EQ(view->Setting_Panel->Level_Btn->getPosition(), Vec2(1024 - 660, 768 - 60));
     // A layer point x shows on the window at 512 - 0.8 (x - 512).
     EXPECT_NEAR(window(Vec2(749, 162)).x, 512 - 0.8f * (749 - 512), 0.01f);
-    EXPECT_EQ(view->ActiveTool, View::kIdle);
-    EXPECT_EQ(view->ToolIcons[View::kCap]->getOpacity(), 255);
-    EXPECT_TRUE(view->ToolIcons[View::kCream]->isFlippedX());
-    EXPECT_EQ(view->ZoomLayer->getScaleX(), 0.0f);
+    EXPECT_EQ(view->Tray.state(), State::Idle);
+    EXPECT_EQ(view->Tray.icon(View::kCap)->getOpacity(), 255);
+    EXPECT_TRUE(view->Tray.icon(View::kCream)->isFlippedX());
+    EXPECT_EQ(view->Ultrasound.ZoomLayer->getScaleX(), 0.0f);
     // The back-key latch is up for the first 2 s.
     EXPECT_TRUE(isShare);
     seconds(1.1);
@@ -149,37 +155,37 @@ TEST_F(CheckupTest, SetUpMirrorsTheLayerAndGivesItsOverlaysAnUprightScale) {
 TEST_F(CheckupTest, OnlyTheReadyToolIsPickedAndOnlyOnceTouchesAreLive) {
     // The touch listener comes alive 2.5 s after the start.
     seconds(2.0);
-    tapAt(view->ToolHomes[View::kCap]);
-    EXPECT_EQ(view->ActiveTool, View::kIdle);
+    tapAt(view->Tray.def(View::kCap).home);
+    EXPECT_EQ(view->Tray.state(), State::Idle);
     EXPECT_EQ(countPlays("tap button.mp3"), 0u);
 
     live();
     for (int tool : {View::kCuff, View::kStethoscope, View::kCream, View::kTape, View::kThermometer, View::kScanner}) {
         SCOPED_TRACE(tool);
-        down(view->ToolHomes[tool]);
-        EXPECT_EQ(view->ActiveTool, View::kIdle);
-        up(view->ToolHomes[tool]);
+        down(view->Tray.def(tool).home);
+        EXPECT_EQ(view->Tray.state(), State::Idle);
+        up(view->Tray.def(tool).home);
     }
     EXPECT_EQ(countPlays("tap button.mp3"), 0u);
 
-    down(view->ToolHomes[View::kCap]);
-    EXPECT_EQ(view->ActiveTool, View::kCap);
+    down(view->Tray.def(View::kCap).home);
+    EXPECT_EQ(view->Tray.held(), View::kCap);
     EXPECT_EQ(countPlays("tap button.mp3"), 1u);
     seconds(0.25);
     // The drag image is under the finger once the 0.2 s pulse has ended.
-    EXPECT_FALSE(view->ToolIcons[View::kCap]->isVisible());
-    EXPECT_TRUE(view->ToolImages[View::kCap]->isVisible());
-    EXPECT_LT(view->ToolImages[View::kCap]->getPosition().distance(view->ToolHomes[View::kCap]), 0.01f);
+    EXPECT_FALSE(view->Tray.icon(View::kCap)->isVisible());
+    EXPECT_TRUE(view->Tray.image(View::kCap)->isVisible());
+    EXPECT_LT(view->Tray.image(View::kCap)->getPosition().distance(view->Tray.def(View::kCap).home), 0.01f);
 }
 
 TEST_F(CheckupTest, ASecondQuickTouchIsRefusedWhileTheFirstOneIsInPlay) {
     live();
-    tapAt(view->ToolHomes[View::kCap]);
+    tapAt(view->Tray.def(View::kCap).home);
     frames(2);
-    tapAt(view->ToolHomes[View::kCap]);
+    tapAt(view->Tray.def(View::kCap).home);
     EXPECT_EQ(countPlays("tap button.mp3"), 1u);
     seconds(0.5);
-    EXPECT_EQ(view->ActiveTool, View::kIdle);
+    EXPECT_EQ(view->Tray.state(), State::Idle);
 }
 
 struct MissCase {
@@ -200,13 +206,13 @@ TEST_P(MissTest, AMissFliesTheToolHomeAndPointsAtItAgain) {
     move(kNowhere);
     move(kNowhere + Vec2(5, 5));
     up(kNowhere + Vec2(5, 5));
-    EXPECT_EQ(view->ActiveTool, View::kBusy);
+    EXPECT_EQ(view->Tray.state(), State::Busy);
     seconds(0.35);
-    EXPECT_EQ(view->ActiveTool, View::kIdle);
-    EXPECT_TRUE(view->ToolIcons[c.tool]->isVisible());
-    EXPECT_EQ(view->ToolIcons[c.tool]->getOpacity(), 255);
-    EXPECT_FALSE(view->ToolImages[c.tool]->isVisible());
-    EXPECT_EQ(view->ToolImages[c.tool]->getPosition(), kParked);
+    EXPECT_EQ(view->Tray.state(), State::Idle);
+    EXPECT_TRUE(view->Tray.icon(c.tool)->isVisible());
+    EXPECT_EQ(view->Tray.icon(c.tool)->getOpacity(), 255);
+    EXPECT_FALSE(view->Tray.image(c.tool)->isVisible());
+    EXPECT_EQ(view->Tray.image(c.tool)->getPosition(), kParked);
     EXPECT_TRUE(arrowNear(view->Hint, c.arrow));
     EXPECT_EQ(view->ContactMarker->getPosition(), kParked);
     EXPECT_EQ(countPlays("PARTICLE 1.mp3"), 0u);
@@ -220,8 +226,8 @@ TEST_P(MissTest, AMissFliesTheToolHomeAndPointsAtItAgain) {
     }
     // And it can be picked again.
     pick(c.tool);
-    EXPECT_EQ(view->ActiveTool, c.tool);
-    EXPECT_TRUE(view->ToolImages[c.tool]->isVisible());
+    EXPECT_EQ(view->Tray.held(), c.tool);
+    EXPECT_TRUE(view->Tray.image(c.tool)->isVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(Tools, MissTest,
@@ -239,15 +245,15 @@ TEST_P(PulseTest, AReleaseWithinThePickPulseIsAMissAndThePickDoesNothing) {
     const MissCase c = GetParam();
     live();
     readyOnly(c.tool);
-    tapAt(view->ToolHomes[c.tool]);
-    EXPECT_EQ(view->ActiveTool, View::kBusy);
+    tapAt(view->Tray.def(c.tool).home);
+    EXPECT_EQ(view->Tray.state(), State::Busy);
     seconds(0.5);
-    EXPECT_EQ(view->ActiveTool, View::kIdle);
-    EXPECT_TRUE(view->ToolIcons[c.tool]->isVisible());
-    EXPECT_EQ(view->ToolIcons[c.tool]->getOpacity(), 255);
-    EXPECT_FLOAT_EQ(view->ToolIcons[c.tool]->getScaleX(), 1.0f);
-    EXPECT_FALSE(view->ToolImages[c.tool]->isVisible());
-    EXPECT_EQ(view->ToolImages[c.tool]->getPosition(), kParked);
+    EXPECT_EQ(view->Tray.state(), State::Idle);
+    EXPECT_TRUE(view->Tray.icon(c.tool)->isVisible());
+    EXPECT_EQ(view->Tray.icon(c.tool)->getOpacity(), 255);
+    EXPECT_FLOAT_EQ(view->Tray.icon(c.tool)->getScaleX(), 1.0f);
+    EXPECT_FALSE(view->Tray.image(c.tool)->isVisible());
+    EXPECT_EQ(view->Tray.image(c.tool)->getPosition(), kParked);
     EXPECT_TRUE(arrowNear(view->Hint, c.arrow));
     // No heart fill scheduled, no meter shown, no scanner spot moved, no snapshot.
     EXPECT_FALSE(view->isScheduled(schedule_selector(View::HeartFill)));
@@ -263,8 +269,8 @@ TEST_P(PulseTest, AReleaseWithinThePickPulseIsAMissAndThePickDoesNothing) {
     EXPECT_NE(anim, "Scaner");
     // A proper pick afterwards works as usual.
     pick(c.tool);
-    EXPECT_EQ(view->ActiveTool, c.tool);
-    EXPECT_TRUE(view->ToolImages[c.tool]->isVisible());
+    EXPECT_EQ(view->Tray.held(), c.tool);
+    EXPECT_TRUE(view->Tray.image(c.tool)->isVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(Tools, PulseTest,
@@ -297,7 +303,7 @@ TEST_P(DragOffsetTest, DragImagesFollowTheFingerAtTheirOffsets) {
         pick(o.tool);
         const Vec2 finger(600, 600);
         move(finger);
-        const Vec2 off = view->ToolImages[o.tool]->getPosition() - finger;
+        const Vec2 off = view->Tray.image(o.tool)->getPosition() - finger;
         const Vec2 want = GetParam() ? o.squeezed : o.plain;
         EXPECT_NEAR(off.x, want.x, 0.05f);
         EXPECT_NEAR(off.y, want.y, 0.05f);
@@ -329,22 +335,22 @@ TEST_P(LockTest, InputStaysLockedForTheLengthOfTheReaction) {
     readyOnly(c.tool);
     pick(c.tool);
     move(c.drop);
-    ASSERT_EQ(view->ActiveTool, View::kBusy) << "the step did not start";
+    ASSERT_EQ(view->Tray.state(), State::Busy) << "the step did not start";
     const double t0 = now();
     up(c.drop);
     // Until the reaction ends, touches on the next tool do nothing.
     seconds(c.lock - 0.08 - (now() - t0));
-    EXPECT_EQ(view->ActiveTool, View::kBusy);
+    EXPECT_EQ(view->Tray.state(), State::Busy);
     const size_t taps = countPlays("tap button.mp3");
-    view->ToolIcons[c.next]->setOpacity(255);  // even a ready-looking icon is refused
-    tapAt(view->ToolHomes[c.next]);
+    view->Tray.setToolState(c.next, ToolTray::ToolState::Ready);  // even a ready tool is refused
+    tapAt(view->Tray.def(c.next).home);
     EXPECT_EQ(countPlays("tap button.mp3"), taps);
-    view->ToolIcons[c.next]->setOpacity(150);
+    view->Tray.setToolState(c.next, ToolTray::ToolState::Locked);
     seconds(c.lock + 0.1 - (now() - t0));
-    EXPECT_EQ(view->ActiveTool, View::kIdle);
-    EXPECT_EQ(view->ToolIcons[c.tool]->getOpacity(), 150);
-    EXPECT_TRUE(view->ToolIcons[c.tool]->isVisible());
-    EXPECT_EQ(view->ToolIcons[c.next]->getOpacity(), 255);
+    EXPECT_EQ(view->Tray.state(), State::Idle);
+    EXPECT_EQ(view->Tray.icon(c.tool)->getOpacity(), 150);
+    EXPECT_TRUE(view->Tray.icon(c.tool)->isVisible());
+    EXPECT_EQ(view->Tray.icon(c.next)->getOpacity(), 255);
     seconds(0.2);
     EXPECT_EQ(countPlays("PARTICLE 1.mp3"), 1u);
 }
@@ -374,9 +380,9 @@ TEST_F(CheckupTest, CuffNeedsThreeAcceptedPumpsASecondApart) {
     readyOnly(View::kCuff);
     pick(View::kCuff);
     move(kCuffDrop);
-    ASSERT_EQ(view->ActiveTool, View::kBusy);
+    ASSERT_EQ(view->Tray.state(), State::Busy);
     up(kCuffDrop);
-    Sprite* cuff = view->ToolImages[View::kCuff];
+    Sprite* cuff = view->Tray.image(View::kCuff);
     EXPECT_EQ(cuff->getOpacity(), 254);
     EXPECT_EQ(cuff->getPosition(), Vec2(250, 345));
     tapAt(kCuffOnArm);
@@ -388,15 +394,15 @@ TEST_F(CheckupTest, CuffNeedsThreeAcceptedPumpsASecondApart) {
     tapAt(kCuffOnArm);
     EXPECT_EQ(view->ContactMarker->getOpacity(), 253);
     seconds(1.1);
-    EXPECT_EQ(view->ActiveTool, View::kBusy);  // two pumps: not done
+    EXPECT_EQ(view->Tray.state(), State::Busy);  // two pumps: not done
     tapAt(kCuffOnArm);
     EXPECT_EQ(view->ContactMarker->getOpacity(), 252);
     EXPECT_EQ(countPlays("blood pressure.mp3"), 3u);
     seconds(1.05);
     EXPECT_EQ(cuff->getOpacity(), 253);
     seconds(0.3);
-    EXPECT_EQ(view->ActiveTool, View::kIdle);
-    EXPECT_EQ(view->ToolIcons[View::kCream]->getOpacity(), 255);
+    EXPECT_EQ(view->Tray.state(), State::Idle);
+    EXPECT_EQ(view->Tray.icon(View::kCream)->getOpacity(), 255);
     tapAt(kCuffOnArm);  // done: no more pumping
     EXPECT_EQ(countPlays("blood pressure.mp3"), 3u);
 }
@@ -420,10 +426,10 @@ TEST_F(CheckupTest, HeartMeterFillsIn245FramesOfContactAndKeepsItsValueAfterAMis
     pick(View::kStethoscope);
     move(kStethoscopeContact);
     frames(143);  // 100 + 144 = 244 frames of contact
-    EXPECT_EQ(view->ActiveTool, View::kStethoscope);
+    EXPECT_TRUE(view->Tray.holds(View::kStethoscope));
     EXPECT_LE(view->HeartMeter->getPercentage(), 98.0f);
     frames(1);  // the 245th
-    EXPECT_EQ(view->ActiveTool, View::kBusy);
+    EXPECT_EQ(view->Tray.state(), State::Busy);
     EXPECT_EQ(view->HeartMeter->getPercentage(), 100.0f);
     // One beat per 0.99 s of contact: 145 frames give beats at 0, 1.0 and 2.0 s.
     auto beats = plays("Heart beat.mp3");
@@ -435,7 +441,7 @@ TEST_F(CheckupTest, HeartMeterFillsIn245FramesOfContactAndKeepsItsValueAfterAMis
     seconds(1.6);
     EXPECT_EQ(countPlays("Is it normal.mp3"), 1u);
     EXPECT_EQ(countPlays("Measure it properly.mp3"), 1u);
-    EXPECT_EQ(view->ToolIcons[View::kTape]->getOpacity(), 255);
+    EXPECT_EQ(view->Tray.icon(View::kTape)->getOpacity(), 255);
     EXPECT_FALSE(view->HeartBack->isVisible());
 }
 
@@ -450,33 +456,33 @@ TEST_F(CheckupTest, ScannerFillCountsMovesInContactAndOpensTheZoomAfter120) {
     EXPECT_TRUE(view->ScanBarBack->isVisible());
     // Left of x 370 the probe stays where it was.
     move(Vec2(500, 400));
-    const Vec2 image = view->ToolImages[View::kScanner]->getPosition();
+    const Vec2 image = view->Tray.image(View::kScanner)->getPosition();
     move(Vec2(300, 245));
-    EXPECT_EQ(view->ToolImages[View::kScanner]->getPosition(), image);
-    EXPECT_EQ(view->ScanFill, 0.0f);
+    EXPECT_EQ(view->Tray.image(View::kScanner)->getPosition(), image);
+    EXPECT_EQ(view->ScanFill.value(), 0.0f);
 
     for (int i = 0; i < 50; ++i) move(kScanContact + Vec2(static_cast<float>(i % 2), 0));
-    EXPECT_LT(view->ScanFill, 40.0f);
+    EXPECT_LT(view->ScanFill.value(), 40.0f);
     up(kScanContact);  // a miss keeps the fill
     seconds(0.4);
-    EXPECT_LT(view->ScanFill, 40.0f);
-    EXPECT_GT(view->ScanFill, 39.9f);
+    EXPECT_LT(view->ScanFill.value(), 40.0f);
+    EXPECT_GT(view->ScanFill.value(), 39.9f);
 
     pick(View::kScanner);
     EXPECT_FALSE(view->Background->isVisible());  // no second snapshot
     move(kScanContact);  // the 51st
-    EXPECT_GE(view->ScanFill, 40.0f);
+    EXPECT_GE(view->ScanFill.value(), 40.0f);
     for (int i = 0; i < 68; ++i) move(kScanContact + Vec2(static_cast<float>(i % 2), 0));
-    EXPECT_EQ(view->ActiveTool, View::kScanner);  // 119 moves: 95.2
+    EXPECT_TRUE(view->Tray.holds(View::kScanner));  // 119 moves: 95.2
     move(kScanContact);
-    EXPECT_EQ(view->ActiveTool, View::kBusy);
-    EXPECT_EQ(view->ScanFill, 100.0f);
+    EXPECT_EQ(view->Tray.state(), State::Busy);
+    EXPECT_EQ(view->ScanFill.value(), 100.0f);
     EXPECT_EQ(view->ScanBar->getPercentage(), 100.0f);
     up(kScanContact);
     seconds(0.35);
-    EXPECT_EQ(view->ZoomLayer->getScaleX(), 1.0f);
-    EXPECT_EQ(view->ActiveTool, View::kIdle);
-    EXPECT_EQ(view->ToolIcons[View::kScanner]->getOpacity(), 150);
+    EXPECT_EQ(view->Ultrasound.ZoomLayer->getScaleX(), 1.0f);
+    EXPECT_EQ(view->Tray.state(), State::Idle);
+    EXPECT_EQ(view->Tray.icon(View::kScanner)->getOpacity(), 150);
     EXPECT_TRUE(view->Background->isVisible());
     EXPECT_TRUE(arrowParked(view->Hint));
     EXPECT_EQ(countPlays("Lets take a closer look.mp3") + countPlays("My cute baby girl.mp3"), 1u);
@@ -487,54 +493,55 @@ TEST_F(CheckupTest, ScannerFillCountsMovesInContactAndOpensTheZoomAfter120) {
 TEST_F(CheckupTest, ZoomViewTapeThenBabyHeartIn138FramesThenThePopup) {
     openZoom();
     // The main tray is out of reach while the view is open.
-    view->ToolIcons[View::kCap]->setOpacity(255);
-    tapAt(view->ToolHomes[View::kCap]);
-    EXPECT_EQ(view->ActiveTool, View::kIdle);
-    view->ToolIcons[View::kCap]->setOpacity(150);
+    view->Tray.setToolState(View::kCap, ToolTray::ToolState::Ready);
+    tapAt(view->Tray.def(View::kCap).home);
+    EXPECT_EQ(view->Tray.state(), State::Idle);
+    EXPECT_EQ(zoom().state(), State::Idle);
+    view->Tray.setToolState(View::kCap, ToolTray::ToolState::Used);
     // Only the tape is ready; a release within its pulse is a miss.
-    tapAt(view->ZoomStethoscopeIcon->getPosition());
-    EXPECT_EQ(view->ActiveTool, View::kIdle);
-    tapAt(view->ZoomTapeIcon->getPosition());
-    EXPECT_EQ(view->ActiveTool, View::kBusy);
+    tapAt(view->Ultrasound.ZoomStethoscopeIcon->getPosition());
+    EXPECT_EQ(zoom().state(), State::Idle);
+    tapAt(view->Ultrasound.ZoomTapeIcon->getPosition());
+    EXPECT_EQ(zoom().state(), State::Busy);
     seconds(0.4);
-    EXPECT_EQ(view->ActiveTool, View::kIdle);
-    EXPECT_TRUE(view->ZoomTapeIcon->isVisible());
-    EXPECT_EQ(view->ZoomTapeImage->getPosition(), kParked);
+    EXPECT_EQ(zoom().state(), State::Idle);
+    EXPECT_TRUE(view->Ultrasound.ZoomTapeIcon->isVisible());
+    EXPECT_EQ(view->Ultrasound.ZoomTapeImage->getPosition(), kParked);
 
-    down(view->ZoomTapeIcon->getPosition());
+    down(view->Ultrasound.ZoomTapeIcon->getPosition());
     seconds(0.25);
     move(kZoomTapeDrop);
-    ASSERT_EQ(view->ActiveTool, View::kBusy);
+    ASSERT_EQ(zoom().state(), State::Busy);
     up(kZoomTapeDrop);
     seconds(3.9);
-    EXPECT_EQ(view->ActiveTool, View::kBusy);
+    EXPECT_EQ(zoom().state(), State::Busy);
     seconds(0.2);
-    EXPECT_EQ(view->ActiveTool, View::kIdle);
-    EXPECT_EQ(view->ZoomTapeIcon->getOpacity(), 150);
-    EXPECT_EQ(view->ZoomStethoscopeIcon->getOpacity(), 255);
+    EXPECT_EQ(zoom().state(), State::Idle);
+    EXPECT_EQ(view->Ultrasound.ZoomTapeIcon->getOpacity(), 150);
+    EXPECT_EQ(view->Ultrasound.ZoomStethoscopeIcon->getOpacity(), 255);
 
-    down(view->ZoomStethoscopeIcon->getPosition());
+    down(view->Ultrasound.ZoomStethoscopeIcon->getPosition());
     seconds(0.25);
     EXPECT_EQ(countPlays("sonography machine.mp3"), 1u);
-    EXPECT_TRUE(view->ZoomHeartBack->isVisible());
+    EXPECT_TRUE(view->Ultrasound.ZoomHeartBack->isVisible());
     move(kZoomHeartContact);
     frames(48);
-    EXPECT_LT(view->ZoomHeartMeter->getPercentage(), 35.0f);
+    EXPECT_LT(view->Ultrasound.ZoomHeartMeter->getPercentage(), 35.0f);
     frames(1);  // the 50th
-    EXPECT_GE(view->ZoomHeartMeter->getPercentage(), 35.0f);
+    EXPECT_GE(view->Ultrasound.ZoomHeartMeter->getPercentage(), 35.0f);
     frames(87);  // 137 frames
-    EXPECT_EQ(view->ActiveTool, View::kZoomStethoscopeHeld);
+    EXPECT_TRUE(zoom().holds(Zoom::kStethoscope));
     frames(1);
-    EXPECT_EQ(view->ZoomHeartMeter->getPercentage(), 100.0f);
+    EXPECT_EQ(view->Ultrasound.ZoomHeartMeter->getPercentage(), 100.0f);
     const double full = now();
     EXPECT_EQ(events("sound", "op", "stopAll").size(), 1u);
     // A release right after the meter is full changes nothing.
     up(kZoomHeartContact);
     seconds(0.4);
-    EXPECT_EQ(view->ActiveTool, View::kFinished);
-    EXPECT_TRUE(arrowParked(view->ZoomHint));
-    EXPECT_TRUE(view->ZoomStethoscopeIcon->isVisible());
-    EXPECT_EQ(view->ZoomStethoscopeIcon->getOpacity(), 150);
+    EXPECT_EQ(zoom().state(), State::Finished);
+    EXPECT_TRUE(arrowParked(view->Ultrasound.ZoomHint));
+    EXPECT_TRUE(view->Ultrasound.ZoomStethoscopeIcon->isVisible());
+    EXPECT_EQ(view->Ultrasound.ZoomStethoscopeIcon->getOpacity(), 150);
     EXPECT_EQ(countPlays("I hope it would be normal.mp3"), 1u);
 
     // 2.3 s after the full meter the view closes; 2 s later the popup.
@@ -543,7 +550,7 @@ TEST_F(CheckupTest, ZoomViewTapeThenBabyHeartIn138FramesThenThePopup) {
     ASSERT_EQ(close.size(), 1u);
     EXPECT_NEAR(close[0].t() - full, 2.3, 0.02);
     seconds(0.6);
-    EXPECT_EQ(view->ZoomLayer->getScaleX(), 0.0f);
+    EXPECT_EQ(view->Ultrasound.ZoomLayer->getScaleX(), 0.0f);
     auto phase = plays("PARTICLE.mp3");
     ASSERT_EQ(phase.size(), 1u);
     EXPECT_NEAR(phase[0].t() - close[0].t(), 0.5, 0.02);
@@ -556,40 +563,40 @@ TEST_F(CheckupTest, ZoomViewTapeThenBabyHeartIn138FramesThenThePopup) {
     EXPECT_NEAR(popup.back().t() - close[0].t(), 2.5, 0.04);
     EXPECT_EQ(view->Popup->getLocalZOrder(), 50000);
     EXPECT_EQ(view->Popup->getScaleX(), -1.0f);
-    EXPECT_EQ(view->Panel->getLocalZOrder(), 100);
+    EXPECT_EQ(view->Setting_Panel->getLocalZOrder(), 100);
 }
 
 TEST_F(CheckupTest, ZoomStethoscopeReleaseKeepsTheMeterAndStopsTheMachineSound) {
     openZoom();
-    view->ZoomTapeIcon->setOpacity(150);
-    view->ZoomStethoscopeIcon->setOpacity(255);
+    zoom().setToolState(Zoom::kTape, ToolTray::ToolState::Used);
+    zoom().setToolState(Zoom::kStethoscope, ToolTray::ToolState::Ready);
     // Released within its pulse: no meter, no fill scheduled.
-    tapAt(view->ZoomStethoscopeIcon->getPosition());
+    tapAt(view->Ultrasound.ZoomStethoscopeIcon->getPosition());
     seconds(0.4);
-    EXPECT_EQ(view->ActiveTool, View::kIdle);
+    EXPECT_EQ(zoom().state(), State::Idle);
     EXPECT_FALSE(view->isScheduled(schedule_selector(View::ZoomHeartFill)));
-    EXPECT_FALSE(view->ZoomHeartBack->isVisible());
-    EXPECT_TRUE(view->ZoomStethoscopeIcon->isVisible());
+    EXPECT_FALSE(view->Ultrasound.ZoomHeartBack->isVisible());
+    EXPECT_TRUE(view->Ultrasound.ZoomStethoscopeIcon->isVisible());
     Trace::get().clearCaptured();
 
-    down(view->ZoomStethoscopeIcon->getPosition());
+    down(view->Ultrasound.ZoomStethoscopeIcon->getPosition());
     seconds(0.25);
     move(kZoomHeartContact);
     frames(79);
-    const float kept = view->ZoomHeartMeter->getPercentage();
+    const float kept = view->Ultrasound.ZoomHeartMeter->getPercentage();
     EXPECT_NEAR(kept, 56.0f, 0.01f);
     auto machine = plays("sonography machine.mp3");
     ASSERT_EQ(machine.size(), 1u);
     up(kZoomHeartContact);
     seconds(0.4);
-    EXPECT_EQ(view->ActiveTool, View::kIdle);
-    EXPECT_EQ(view->ZoomHeartMeter->getPercentage(), kept);
-    EXPECT_TRUE(view->ZoomHeartBack->isVisible());
+    EXPECT_EQ(zoom().state(), State::Idle);
+    EXPECT_EQ(view->Ultrasound.ZoomHeartMeter->getPercentage(), kept);
+    EXPECT_TRUE(view->Ultrasound.ZoomHeartBack->isVisible());
     EXPECT_FALSE(events("sound", "op", "stop").empty());
     EXPECT_EQ(events("sound", "op", "stop").back()["id"], machine[0]["id"]);
-    EXPECT_TRUE(arrowNear(view->ZoomHint, Vec2(527, 185)));
+    EXPECT_TRUE(arrowNear(view->Ultrasound.ZoomHint, Vec2(527, 185)));
     // The voice at 35 was asked for once, and not again on the next hold.
-    down(view->ZoomStethoscopeIcon->getPosition());
+    down(view->Ultrasound.ZoomStethoscopeIcon->getPosition());
     seconds(0.25);
     move(kZoomHeartContact);
     frames(30);
@@ -662,7 +669,7 @@ TEST_F(ShellTest, WithoutItsFilesTheSceneStillRunsAndTakesTouches) {
     seconds(3.0);
     for (int i = 0; i < View::kToolCount; ++i) tap(300 + 60 * static_cast<float>(i), 300);
     seconds(1.0);
-    EXPECT_EQ(view->ActiveTool, View::kIdle);
+    EXPECT_EQ(view->Tray.state(), State::Idle);
     EXPECT_EQ(runningName(), "Phase1_CheckupView");
     // No endless retries of a skeleton without animations.
     EXPECT_LT(events("log").size(), 200u);
