@@ -3,6 +3,8 @@
 // brush stamp. Prints the ratio ours / OpenCV for every case.
 #include <benchmark/benchmark.h>
 
+#include "BenchReport.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -259,6 +261,7 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("fill/repaint/opencv", cvRepaint)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("reveal/stroke/opencv", cvReveal)->Unit(benchmark::kMillisecond);
 #endif
+    bench::sayBuild();
     benchmark::Initialize(&argc, argv);
     RatioReporter rep;
     benchmark::RunSpecifiedBenchmarks(&rep);

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <vector>
 
+#include "BenchReport.h"
 #include "SpriteWithHue.h"
 #include "core/Node.h"
 #include "draw/GLProgram.h"
@@ -19,8 +20,6 @@
 using namespace plat;
 
 namespace {
-
-constexpr double kBudgetMs = 1000.0 / 60.0;
 
 // A premultiplied picture: an opaque gradient, or a soft disc with alpha.
 Texture2D* makeTexture(int w, int h, bool disc, uint8_t hue) {
@@ -141,22 +140,4 @@ BENCHMARK(BM_SqueezedWithFourHueSprites)->Unit(benchmark::kMillisecond)->UseReal
 
 }  // namespace
 
-// Prints the share of the frame budget after the usual report.
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    struct BudgetReporter : benchmark::ConsoleReporter {
-        void ReportRuns(const std::vector<Run>& runs) override {
-            ConsoleReporter::ReportRuns(runs);
-            for (const auto& r : runs) {
-                if (r.run_type != Run::RT_Iteration || r.iterations == 0) continue;
-                double ms = r.GetAdjustedRealTime();  // in the benchmark's unit (ms)
-                GetOutputStream() << "  " << r.benchmark_name() << ": " << ms << " ms per frame, "
-                                  << ms / kBudgetMs << " of the 16.7 ms budget\n";
-            }
-        }
-    } reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return bench::runWithBudget(argc, argv); }

@@ -4,6 +4,8 @@
 // skeleton-data cache does for every node after the first). Prints the ratio.
 #include <benchmark/benchmark.h>
 
+#include "BenchReport.h"
+
 #include <unistd.h>
 
 #include <chrono>
@@ -188,6 +190,7 @@ double secondsPer(void (*fn)(), int n) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    bench::sayBuild();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     setUp();

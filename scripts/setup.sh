@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs (idempotent) and builds the game.
-#   scripts/setup.sh [release|asan|tsan]   (default: release, into build/)
+#   scripts/setup.sh [release|asan|tsan]   (default: release, into build/: -O3 with
+#   debug information, the build the game is played and measured in)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -25,7 +26,7 @@ fi
 export JAVA_HOME=${JAVA_HOME:-/usr/lib/jvm/default-java}
 kind=${1:-release}
 case "$kind" in
-  release) dir=build; flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo) ;;
+  release) dir=build; flags=(-DCMAKE_BUILD_TYPE=Release) ;;
   asan) dir=build-asan; flags=(-DCMAKE_BUILD_TYPE=Debug -DMW_SANITIZE=ON -DMW_BENCH=OFF) ;;
   tsan) dir=build-tsan; flags=(-DCMAKE_BUILD_TYPE=Debug -DMW_TSAN=ON -DMW_BENCH=OFF) ;;
   *) echo "setup: unknown build kind $kind" >&2; exit 2 ;;

@@ -149,7 +149,94 @@ struct Renderer::Impl {
     std::vector<Target> stack;  // stack[0] is the frame
     unsigned order = 0;
     unsigned drawn = 0;
-    std::vector<uint32_t> scratch;
+    // Rows of an intermediate picture (sampled texels before they are
+    // blended). Grown, never shrunk, and handed out uninitialised: every
+    // user writes all of it first, and zeroing megabytes each frame would
+    // cost more than the draw.
+    std::unique_ptr<uint32_t[]> scratchRows;
+    size_t scratchCapacity = 0;
+
+    // Scaled pictures as sampled for their box, kept from frame to frame:
+    // most sprites of a scene stand still, and sampling a large picture
+    // costs several times more than blending it. An entry is found again
+    // only for the same texture contents (name and version), the same
+    // region, the same map to the target and the same box, so a picture
+    // drawn from it is the one sampling would give. Entries not drawn in
+    // the last frame are dropped; the whole stays under kSampledBytes.
+    struct Sampled {
+        unsigned name = 0;
+        uint64_t version = 0;
+        int view = 0;  // which texels were sampled: as stored or premultiplied
+        int region[4] = {0, 0, 0, 0};
+        double map[6] = {0, 0, 0, 0, 0, 0};
+        int box[4] = {0, 0, 0, 0};
+        std::unique_ptr<uint32_t[]> rows;
+        size_t count = 0;
+        unsigned lastFrame = 0;
+    };
+    static constexpr size_t kSampledBytes = 48u << 20;
+    static constexpr size_t kSampledMinPixels = 8192;  // smaller pictures are sampled each time
+    std::vector<Sampled> sampledCache;
+    size_t sampledBytes = 0;
+    unsigned frameCount = 0;
+
+    Sampled* findSampled(const Texture2D* tex, int view, const int region[4], const Affine& M, const int box[4]) {
+        const double map[6] = {M.a, M.b, M.c, M.d, M.tx, M.ty};
+        for (Sampled& e : sampledCache)
+            if (e.name == tex->getName() && e.version == tex->version() && e.view == view &&
+                std::equal(region, region + 4, e.region) && std::equal(map, map + 6, e.map) &&
+                std::equal(box, box + 4, e.box)) {
+                e.lastFrame = frameCount;
+                return &e;
+            }
+        return nullptr;
+    }
+    // A new entry for the picture, or null when it is too small or too
+    // large to keep.
+    Sampled* addSampled(const Texture2D* tex, int view, const int region[4], const Affine& M, const int box[4]) {
+        const size_t count = static_cast<size_t>(box[2] - box[0]) * (box[3] - box[1]);
+        const size_t bytes = count * 4;
+        if (count < kSampledMinPixels || bytes > kSampledBytes / 2) return nullptr;
+        while (sampledBytes + bytes > kSampledBytes && !sampledCache.empty()) {
+            auto oldest = std::min_element(sampledCache.begin(), sampledCache.end(),
+                                           [](const Sampled& a, const Sampled& b) { return a.lastFrame < b.lastFrame; });
+            sampledBytes -= oldest->count * 4;
+            sampledCache.erase(oldest);
+        }
+        Sampled e;
+        e.name = tex->getName();
+        e.version = tex->version();
+        e.view = view;
+        std::copy(region, region + 4, e.region);
+        const double map[6] = {M.a, M.b, M.c, M.d, M.tx, M.ty};
+        std::copy(map, map + 6, e.map);
+        std::copy(box, box + 4, e.box);
+        e.rows.reset(new uint32_t[count]);
+        e.count = count;
+        e.lastFrame = frameCount;
+        sampledBytes += bytes;
+        sampledCache.push_back(std::move(e));
+        return &sampledCache.back();
+    }
+    // Called as each frame starts: what the last frame did not draw goes.
+    void dropUnusedSampled() {
+        ++frameCount;
+        for (size_t i = 0; i < sampledCache.size();) {
+            if (frameCount - sampledCache[i].lastFrame > 1) {
+                sampledBytes -= sampledCache[i].count * 4;
+                sampledCache.erase(sampledCache.begin() + static_cast<long>(i));
+            } else {
+                ++i;
+            }
+        }
+    }
+    uint32_t* scratch(size_t n) {
+        if (n > scratchCapacity) {
+            scratchRows.reset(new uint32_t[n]);
+            scratchCapacity = n;
+        }
+        return scratchRows.get();
+    }
 
     Target& top() { return stack.back(); }
 
@@ -369,13 +456,27 @@ void spanLoop(Target& t, const uint32_t* region, int stride, int rw, int rh, con
             } else {
                 int64_t cu = std::clamp<int64_t>(u, 0, maxU), cv = std::clamp<int64_t>(v, 0, maxV);
                 int xa = static_cast<int>(cu >> 16), ya = static_cast<int>(cv >> 16);
-                int xb = std::min(xa + 1, rw - 1), yb = std::min(ya + 1, rh - 1);
                 short wx = static_cast<short>((cu >> 8) & 0xff), wy = static_cast<short>((cv >> 8) & 0xff);
                 const uint32_t* r0 = region + static_cast<size_t>(ya) * stride;
-                const uint32_t* r1 = region + static_cast<size_t>(yb) * stride;
+                const uint32_t* r1 = ya + 1 < rh ? r0 + stride : r0;
+                // The texel pair (left, right) of each row, in one load
+                // where the right one exists (the last column repeats).
+                __m128i top8, bot8;
+                if (xa + 1 < rw) {
+                    top8 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0 + xa));
+                    bot8 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r1 + xa));
+                } else {
+                    top8 = _mm_set_epi32(0, 0, static_cast<int>(r0[xa]), static_cast<int>(r0[xa]));
+                    bot8 = _mm_set_epi32(0, 0, static_cast<int>(r1[xa]), static_cast<int>(r1[xa]));
+                }
+                // Four clear texels give a clear sample, which changes
+                // nothing under any blend but a replace.
+                if constexpr (mode != SpanBlend::Replace) {
+                    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_or_si128(top8, bot8), zero)) == 0xffff) continue;
+                }
                 // 16-bit lanes: top row (left, right) and bottom row.
-                __m128i top = _mm_unpacklo_epi8(_mm_set_epi32(0, 0, static_cast<int>(r0[xb]), static_cast<int>(r0[xa])), zero);
-                __m128i bot = _mm_unpacklo_epi8(_mm_set_epi32(0, 0, static_cast<int>(r1[xb]), static_cast<int>(r1[xa])), zero);
+                __m128i top = _mm_unpacklo_epi8(top8, zero);
+                __m128i bot = _mm_unpacklo_epi8(bot8, zero);
                 __m128i wyv = _mm_set1_epi16(wy);
                 __m128i col = _mm_srli_epi16(
                     _mm_add_epi16(_mm_mullo_epi16(top, _mm_sub_epi16(w256, wyv)), _mm_mullo_epi16(bot, wyv)), 8);
@@ -691,15 +792,15 @@ void Renderer::Impl::composite(Target& t, pixman_image_t* dst, const QuadCommand
                 pixman_image_set_transform(src, &pt);
                 pixman_image_set_filter(src, PIXMAN_FILTER_BILINEAR, nullptr, 0);
                 pixman_image_set_repeat(src, PIXMAN_REPEAT_PAD);
-                scratch.resize(static_cast<size_t>(bw) * bh);
-                pixman_image_t* tmp = pixman_image_create_bits(PIXMAN_a8r8g8b8, bw, bh, scratch.data(), bw * 4);
+                uint32_t* sampled = scratch(static_cast<size_t>(bw) * bh);
+                pixman_image_t* tmp = pixman_image_create_bits(PIXMAN_a8r8g8b8, bw, bh, sampled, bw * 4);
                 pixman_image_composite32(PIXMAN_OP_SRC, src, nullptr, tmp, box[0], box[1], 0, 0, 0, 0, bw, bh);
                 pixman_image_unref(tmp);
             }
             pixman_image_unref(src);
             if (!ok) return;
             Affine toScratch{1, 0, 0, 1, -static_cast<double>(box[0]), -static_cast<double>(box[1])};
-            drawSpans(t, scratch.data(), bw, bw, bh, toScratch, T, w, h, box, true, true, vc, spanMode,
+            drawSpans(t, scratchRows.get(), bw, bw, bh, toScratch, T, w, h, box, true, true, vc, spanMode,
                       isSoftware ? fragmentLanes : nullptr);
             return;
         }
@@ -713,6 +814,60 @@ void Renderer::Impl::composite(Target& t, pixman_image_t* dst, const QuadCommand
     else whole = tex->rawImage();
     if (!whole) return;
     pixman_image_t* src = subImage(whole, rx0, ry0, regionW, regionH);
+    const bool bilinear = !(unscaled || tex->isAliased());
+    if (fast && aligned && bilinear) {
+        // Scaled, not turned: the picture is sampled for its box (or found
+        // as sampled in an earlier frame) and blended untransformed.
+        // Mirrored (every sprite of a mirrored, squeezed layer): pixman's
+        // fast bilinear scalers take only left-to-right steps and its
+        // general path is many times slower, so the box is sampled through
+        // F, which maps sampled columns back onto target columns (each
+        // sampled pixel takes exactly the texel position of its target
+        // pixel), and each row is then turned round.
+        const int region[4] = {rx0, ry0, regionW, regionH};
+        const size_t count = static_cast<size_t>(bw) * bh;
+        const int sampledView = (view == View::Premul ? 1 : 0) | (premul ? 2 : 0) | (tex->isOpaque() ? 4 : 0);
+        Sampled* kept = findSampled(tex, sampledView, region, M, box);
+        uint32_t* sampled = kept ? kept->rows.get() : nullptr;
+        if (!sampled) {
+            Sampled* fresh = addSampled(tex, sampledView, region, M, box);
+            sampled = fresh ? fresh->rows.get() : scratch(count);
+            const bool mirrored = M.a < 0;
+            const double fx = 2.0 * box[0] + bw;  // F: x -> fx - x
+            pixman_f_transform_t ft;
+            ft.m[0][0] = mirrored ? -M.a : M.a;
+            ft.m[0][1] = M.c;
+            ft.m[0][2] = mirrored ? M.a * fx + M.tx : M.tx;
+            ft.m[1][0] = mirrored ? -M.b : M.b;
+            ft.m[1][1] = M.d;
+            ft.m[1][2] = mirrored ? M.b * fx + M.ty : M.ty;
+            ft.m[2][0] = 0;
+            ft.m[2][1] = 0;
+            ft.m[2][2] = 1;
+            pixman_transform_t pt;
+            if (!pixman_transform_from_pixman_f_transform(&pt, &ft)) {
+                if (fresh) fresh->version = ~uint64_t{0};  // never found again
+                pixman_image_unref(src);
+                return;
+            }
+            pixman_image_set_transform(src, &pt);
+            pixman_image_set_filter(src, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+            pixman_image_set_repeat(src, PIXMAN_REPEAT_PAD);
+            pixman_image_t* tmp = pixman_image_create_bits(PIXMAN_a8r8g8b8, bw, bh, sampled, bw * 4);
+            pixman_image_composite32(PIXMAN_OP_SRC, src, nullptr, tmp, box[0], box[1], 0, 0, 0, 0, bw, bh);
+            pixman_image_unref(tmp);
+            if (mirrored)
+                for (int y = 0; y < bh; ++y) std::reverse(sampled + static_cast<size_t>(y) * bw, sampled + static_cast<size_t>(y + 1) * bw);
+        }
+        pixman_image_unref(src);
+        if (pop == PIXMAN_OP_OVER && op == 255 && tex->isOpaque()) pop = PIXMAN_OP_SRC;
+        pixman_image_t* tmp = pixman_image_create_bits(PIXMAN_a8r8g8b8, bw, bh, sampled, bw * 4);
+        pixman_image_t* mask = useMask ? opacityMask(op) : nullptr;
+        pixman_image_composite32(pop, tmp, mask, dst, 0, 0, 0, 0, box[0], box[1], bw, bh);
+        if (mask) pixman_image_unref(mask);
+        pixman_image_unref(tmp);
+        return;
+    }
     if (!identityScale) {
         pixman_f_transform_t ft;
         ft.m[0][0] = M.a; ft.m[0][1] = M.c; ft.m[0][2] = M.tx;
@@ -758,8 +913,9 @@ void Renderer::Impl::composite(Target& t, pixman_image_t* dst, const QuadCommand
 
     // Software blend: sample the texels (as stored) into a scratch row block,
     // then form the fragment as the GL pipeline would and blend it.
-    scratch.assign(static_cast<size_t>(bw) * bh, 0);
-    pixman_image_t* tmp = pixman_image_create_bits(PIXMAN_a8r8g8b8, bw, bh, scratch.data(), bw * 4);
+    uint32_t* rows = scratch(static_cast<size_t>(bw) * bh);
+    std::fill(rows, rows + static_cast<size_t>(bw) * bh, 0u);
+    pixman_image_t* tmp = pixman_image_create_bits(PIXMAN_a8r8g8b8, bw, bh, rows, bw * 4);
     pixman_image_composite32(PIXMAN_OP_SRC, src, nullptr, tmp, sx, sy, 0, 0, 0, 0, bw, bh);
     pixman_image_unref(tmp);
     pixman_image_unref(src);
@@ -771,7 +927,7 @@ void Renderer::Impl::composite(Target& t, pixman_image_t* dst, const QuadCommand
     int coverStride = cover ? pixman_image_get_stride(cover) : 0;
     for (int y = 0; y < bh; ++y) {
         uint32_t* row = t.pixels + static_cast<size_t>(y + box[1]) * t.w + box[0];
-        const uint32_t* s = scratch.data() + static_cast<size_t>(y) * bw;
+        const uint32_t* s = rows + static_cast<size_t>(y) * bw;
         const uint8_t* cov = coverBits ? coverBits + static_cast<size_t>(y) * coverStride : nullptr;
         for (int x = 0; x < bw; ++x) {
             if (cov && cov[x] == 0) continue;
@@ -833,6 +989,7 @@ void Renderer::beginFrame(int width, int height) {
     im.stack[0].w = im.width;
     im.stack[0].h = im.height;
     im.drawn = 0;
+    im.dropUnusedSampled();
 }
 
 void Renderer::endFrame() {

@@ -554,3 +554,41 @@ TEST(Compositor, HugePictureRectangleInATinyQuadStaysInsideTheTexture) {
         EXPECT_TRUE(p.a == 0 || (p.r == 0 && p.g == 0)) << p.r << "," << p.g << "," << p.b << "," << p.a;
     }
 }
+
+// Scaled pictures are kept as sampled from frame to frame; a picture whose
+// texels change, or that moves, is sampled again, and a mirrored picture is
+// the unmirrored one turned round.
+TEST(Compositor, ScaledPicturesAreSampledAgainWhenTheirTexelsOrPlaceChange) {
+    // 160 x 120 texels: a left half red and right half blue, drawn at 0.8 x 1.
+    std::vector<uint8_t> halves;
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 160; ++x) halves.insert(halves.end(), {uint8_t(x < 80 ? 255 : 0), 0, uint8_t(x < 80 ? 0 : 255), 255});
+    auto tex = makeTexture(160, 120, halves, true);
+    Renderer r;
+    auto draw = [&](float x, bool mirrored) {
+        r.beginFrame(200, 130);
+        QuadCommand q = quadAt(r, tex.get(), x, 5, 160, 120);
+        q.transform = r.rootTransform() * AffineTransform::translation(mirrored ? x + 128 : x, 5) *
+                      AffineTransform::scale(mirrored ? -0.8f : 0.8f, 1.0f);
+        r.drawQuad(q);
+        r.endFrame();
+    };
+    for (int frame = 0; frame < 2; ++frame) {  // the second frame draws from what the first sampled
+        draw(10, false);
+        EXPECT_PX(framePx(r, 20, 60), 255, 0, 0, 255, 0);
+        EXPECT_PX(framePx(r, 130, 60), 0, 0, 255, 255, 0);
+    }
+    draw(10, true);  // mirrored: blue on the left
+    EXPECT_PX(framePx(r, 20, 60), 0, 0, 255, 255, 0);
+    EXPECT_PX(framePx(r, 130, 60), 255, 0, 0, 255, 0);
+    draw(40, true);  // moved
+    EXPECT_PX(framePx(r, 45, 60), 0, 0, 255, 255, 0);
+    EXPECT_PX(framePx(r, 20, 60), 0, 0, 0, 255, 0);
+    // New texels (as a paint texture gets them): the next frame shows them.
+    std::vector<uint8_t> green = solid(160, 120, 0, 255, 0, 255);
+    tex->initWithData(green.data(), green.size(), Texture2D::PixelFormat::RGBA8888, 160, 120, Size(160, 120));
+    tex->setPremultipliedAlpha(true);
+    draw(40, true);
+    EXPECT_PX(framePx(r, 45, 60), 0, 255, 0, 255, 0);
+    EXPECT_PX(framePx(r, 160, 60), 0, 255, 0, 255, 0);
+}

@@ -1,0 +1,136 @@
+// Frame cost of the game's own scenes, drawn as the window draws them (the
+// director's whole scene into a 1024 x 768 frame), at the busiest moment of
+// each built level: its scene is opened, played up to that moment on the
+// virtual clock, and then the same frame is drawn again and again. Reports
+// milliseconds per frame and the share of the 16.7 ms budget of 60 frames per
+// second. Needs the generated asset pack (MW_ASSETS, default the build's).
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "BenchReport.h"
+#include "GameState.h"
+#include "LevelTable.h"
+#include "SceneReplaceHook.h"
+#include "plat.h"
+
+using namespace plat;
+
+namespace {
+
+// Frames drawn from each moment on (one second of play).
+constexpr int kFrames = 60;
+
+// The game on the virtual clock, with a finger to drive it.
+struct Game {
+    static void frames(int n) {
+        for (int i = 0; i < n; ++i) Director::getInstance()->mainLoop();
+    }
+    static void seconds(double s) { frames(static_cast<int>(s * 60 + 0.5)); }
+    static GLView* view() { return Director::getInstance()->getOpenGLView(); }
+    // Window points, origin lower left, as the level scripts write them.
+    static void down(float x, float y) { view()->queueTouchBegin(0, x, 768 - y), frames(1); }
+    static void move(float x, float y) { view()->queueTouchMove(0, x, 768 - y), frames(1); }
+    static void up(float x, float y) { view()->queueTouchEnd(0, x, 768 - y), frames(1); }
+    // Down, a move every frame along the line for `s` seconds (the finger
+    // stays down at the end).
+    static void dragTo(float x0, float y0, float x1, float y1, double s) {
+        down(x0, y0);
+        int n = static_cast<int>(s * 60 + 0.5);
+        for (int i = 1; i <= n; ++i) move(x0 + (x1 - x0) * i / n, y0 + (y1 - y0) * i / n);
+    }
+
+    // A fresh game: the pack on the search path, a temporary writable folder,
+    // the 1024 x 768 exact-fit view and the replacement hook, then level
+    // `level` opened through the level table (and its iris finished).
+    static void open(int level) {
+        setLogEcho(false);
+        static std::string folder;
+        if (folder.empty()) {
+            char tmpl[] = "/tmp/mw_scene_bench_XXXXXX";
+            folder = mkdtemp(tmpl);
+        }
+        auto* files = FileUtils::getInstance();
+        files->setWritablePath(folder + "/");
+        UserDefault::setFilePath(folder);
+        const char* assets = std::getenv("MW_ASSETS");
+        files->setSearchPaths({std::string(assets ? assets : MW_DEFAULT_ASSETS) + "/ZUV"});
+        auto* director = Director::getInstance();
+        director->reset();
+        if (!director->getOpenGLView()) {
+            GLView* v = GLView::create("scene bench");
+            v->setFrameSize(1024, 768);
+            director->setOpenGLView(v);
+        }
+        director->getOpenGLView()->setDesignResolutionSize(1024, 768, ResolutionPolicy::EXACT_FIT);
+        InstallSceneReplaceHook();
+        UserDefault::getInstance()->setFloatForKey("Scale_Ratio", 1.0f);
+        isIphone5 = true;
+        I5_Width = 120;
+        RunningPhase = level;
+        director->runWithScene(Scene::create());
+        frames(1);
+        LevelTableRedirect(level);
+        seconds(1.0);
+    }
+};
+
+struct Moment {
+    const char* name;
+    int level;
+    std::function<void()> reach;  // plays the level up to its busiest moment
+};
+
+// The busiest moment of each built level.
+const std::vector<Moment>& moments() {
+    static const std::vector<Moment> list = {
+        {"Level0_CheckupCapBurstWhileThermometerHeld", 0,
+         [] {
+             Game::seconds(3.0);
+             // The cap onto the head: its burst plays, the thermometer is ready.
+             Game::dragTo(322.4f, 162, 710.4f, 613, 1.0);
+             Game::up(710.4f, 613);
+             Game::seconds(1.3);
+             // The thermometer held over the mother, a burst still running.
+             Game::dragTo(177.6f, 155, 500, 400, 0.5);
+         }},
+    };
+    return list;
+}
+
+void drawMoment(benchmark::State& state, const Moment& m) {
+    Game::open(m.level);
+    m.reach();
+    // The game plays on from the moment (its animations and bursts move as
+    // they would in the window); only the drawing is timed.
+    Director* director = Director::getInstance();
+    for (auto _ : state) {
+        state.PauseTiming();
+        Game::frames(1);
+        state.ResumeTiming();
+        director->drawScene();
+        benchmark::DoNotOptimize(director->getRenderer()->framePixels());
+    }
+    state.counters["quads"] = director->getRenderer()->drawnQuads();
+    if (const char* shot = std::getenv("MW_SCENE_SHOT")) {
+        std::string file = std::string(shot) + "/" + m.name + ".png";
+        director->getRenderer()->saveFrame(file);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    for (const Moment& m : moments())
+        benchmark::RegisterBenchmark(m.name, [&m](benchmark::State& s) { drawMoment(s, m); })
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(kFrames)
+            ->Repetitions(3)
+            ->ReportAggregatesOnly(true);
+    return bench::runWithBudget(argc, argv);
+}
