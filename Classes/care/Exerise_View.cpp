@@ -160,17 +160,12 @@ void Exerise_View::AnimateMom(int k) {
     if (!mom || mom->isEmpty() || pool.empty()) return;
     TrackEntry* entry = mom->getCurrent(1);
     if (!entry || !entry->getNext()) mom->addAnimation(1, pool[random32() % pool.size()], false, 0);
-    entry = mom->getCurrent(1);
-    if (!entry || !entry->getAnimation()) return;
-    const std::string& name = entry->getAnimation()->getName();
-    if (name == LastVoiced[k]) return;
-    LastVoiced[k] = name;
-    const std::string file = name + ".mp3";
-    if (FileUtils::getInstance()->isFileExist(file)) KitPlayOnce(file);
+    Voices[k].update(mom);
 }
 
-void Exerise_View::update(float dt) {
-    LevelBase::update(dt);
+// Unlike most levels, this scene leaves its layers at the running scene's
+// vertical scale (no compensation), so the base's update is not called.
+void Exerise_View::update(float) {
     for (int k = 0; k < kExercises; ++k) AnimateMom(k);
     if (Completed) return;
     for (bool d : Done)

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "AnimationVoice.h"
 #include "LevelBase.h"
 #include "plat.h"
 
@@ -44,7 +45,9 @@ public:
     // Exercise k (0 to 3 here; 1 to 4 in the file names).
     std::array<plat::SkeletonAnimation*, kExercises> Moms{};
     std::array<std::vector<std::string>, kExercises> Pools;
-    std::array<std::string, kExercises> LastVoiced;
+    // Each skeleton's animation voice ("<animation>.mp3" when it exists).
+    std::array<AnimationVoice, kExercises> Voices{AnimationVoice("%s.mp3"), AnimationVoice("%s.mp3"),
+                                                  AnimationVoice("%s.mp3"), AnimationVoice("%s.mp3")};
     std::array<bool, kExercises> Done{};
     bool Completed = false;
     std::array<plat::Sprite*, kExercises> Buttons{};

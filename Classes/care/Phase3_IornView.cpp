@@ -14,7 +14,6 @@ using namespace plat;
 
 namespace {
 
-
 // A design point on the window: (POSX x, POSY y).
 Vec2 D(float x, float y) { return Vec2(POSX * x, POSY * y); }
 
@@ -309,6 +308,9 @@ void Phase3_IornView::PickThing() {
             continue;
         Hint->HideHint();
         LevelScreen::PickSound();
+        // A thing caught on its way home stops there: its flight would add
+        // up with the next one and leave it away from its place.
+        thing->stopAllActions();
         thing->runAction(Sequence::create(ScaleTo::create(0.1f, 1.1f * ScreenScaleAverage),
                                           ScaleTo::create(0.1f, ScreenScaleAverage), nullptr));
         setIronState(kPackDragging);

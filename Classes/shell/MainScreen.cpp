@@ -47,10 +47,7 @@ bool MainScreen::init() {
                                    demoClass::ZUVPromotion_ShowHomeScreenPopup(true);
                                }),
                                nullptr));
-    runAction(Sequence::create(DelayTime::create(1.0f), CallFunc::create([] {
-                                   SimpleAudioEngine::getInstance()->playEffect("Maplewhisk.mp3", false, 1.0f, 0.0f,
-                                                                                1.0f);
-                               }),
+    runAction(Sequence::create(DelayTime::create(1.0f), CallFunc::create([] { KitPlayOnce("Maplewhisk.mp3"); }),
                                nullptr));
 
     const Size win = Director::getInstance()->getWinSize();
@@ -192,7 +189,7 @@ bool MainScreen::onTouchesBegan(Touch* touch, Event*) {
             first->setOpacity(254);
             first->runAction(
                 Sequence::create(DelayTime::create(5.0f), CallFunc::create([first] { first->setOpacity(255); }), nullptr));
-            audio->playEffect("Maplewhisk.mp3", false, 1.0f, 0.0f, 1.0f);
+            KitPlayOnce("Maplewhisk.mp3");
             for (Sprite* l : letters) {
                 l->runAction(EaseBounceInOut::create(
                     Sequence::create(ScaleTo::create(1.0f, 1.2f), ScaleTo::create(0.5f, 1.0f), nullptr)));
@@ -205,7 +202,7 @@ bool MainScreen::onTouchesBegan(Touch* touch, Event*) {
             character->runAction(DelayTime::create(GetAnimationDuration(character, "Pose2")));
             character->clearTracks();
             character->setAnimation(1, "Pose", false);
-            audio->playEffect("pose.mp3", false, 1.0f, 0.0f, 1.0f);
+            KitPlayOnce("pose.mp3");
         }
         return true;
     }

@@ -31,7 +31,7 @@ bool WellDonePopup::init() {
     ScaleInOutEffect(Next_Btn);
 
     SimpleAudioEngine::getInstance()->stopAllEffects();
-    SimpleAudioEngine::getInstance()->playEffect("Well done.mp3", false, 1.0f, 0.0f, 1.0f);
+    KitPlayOnce("Well done.mp3");
 
     addKitListeners(true);
     getEventDispatcher()->setEnabled(true);

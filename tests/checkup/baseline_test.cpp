@@ -1,5 +1,6 @@
 // The health checkup plays as it always has: its play-through, a play with
-// a child's mistakes and random taps over it give the traces and node trees
+// a child's mistakes, random taps over it and random taps over its
+// ultrasound view give the traces and node trees
 // stored in tests/checkup/baseline/, frame for frame (the order of the events
 // inside one frame may change) and tree for tree. The stored traces write
 // the asset folder the host mounts as @ASSETS@.
@@ -85,7 +86,8 @@ TEST_P(Baseline, TraceAndTreesAreTheStoredOnes) {
 INSTANTIATE_TEST_SUITE_P(Checkup, Baseline,
                          ::testing::Values(Play{"play", "tests/levels/level00_checkup.txt", true},
                                            Play{"mistakes", "tests/checkup/mistakes.txt", false},
-                                           Play{"random_taps", "tests/checkup/random_taps.txt", false}),
+                                           Play{"random_taps", "tests/checkup/random_taps.txt", false},
+                                           Play{"random_zoom", "tests/checkup/random_zoom.txt", false}),
                          [](const ::testing::TestParamInfo<Play>& i) { return std::string(i.param.name); });
 
 }  // namespace

@@ -258,7 +258,8 @@ TEST_F(ExerciseTest, TheShownSkeletonAndTheWobblingButtonFollowTheLastTap) {
 TEST_F(ExerciseTest, AnAnimationVoicePlaysWhenASkeletonsOwnAnimationChangesAndItsFileExists) {
     // Follow every skeleton's track 1 frame by frame: each change to an
     // animation with a voice file plays it once, whichever skeleton is shown.
-    std::array<std::string, View::kExercises> last = view->LastVoiced;
+    std::array<std::string, View::kExercises> last;
+    for (int k = 0; k < View::kExercises; ++k) last[k] = view->Voices[k].last();
     size_t expected = 0;
     for (int frame = 0; frame < 60 * 20; ++frame) {
         if (frame == 300) tapButton(3);

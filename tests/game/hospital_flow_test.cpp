@@ -345,6 +345,11 @@ TEST_P(CutToolTest, ACutToolLetGoOffTargetFliesBackAndLocksInputForHalfASecond) 
     down(c.button);
     ASSERT_EQ(view->Cut_Item, c.item);
     EXPECT_EQ(button->getScaleX(), 0.0f);
+    // The scissors start under the finger, the clamp 100 above it; both
+    // follow 100 above it from the first move.
+    EXPECT_EQ(view->Cut_Drag->getPosition(), c.button + Vec2(0, c.item == View::kClamp ? 100.0f : 0.0f));
+    move(c.button + Vec2(5, 0));
+    EXPECT_EQ(view->Cut_Drag->getPosition(), c.button + Vec2(5, 100));
     move(kNowhere);
     up(kNowhere);
     EXPECT_FALSE(view->touchListener->isEnabled());
@@ -378,8 +383,11 @@ TEST_F(HospitalTest, ABabyLetGoOffTheScaleReturnsToItsMother) {
     seconds(0.35);
     EXPECT_EQ(view->Baby->getScaleX(), 0.0f);
     EXPECT_EQ(view->move_Item, View::kNothing);
+    seconds(0.5);  // the weighing hint slides from the baby again, after its 0.5 s wait
+    EXPECT_LT(view->Hint->hand->getPosition().distance(Vec2(694 + 50, 447)), 60.0f);
+    EXPECT_EQ(view->Hint->hand->getOpacity(), 255);
     EXPECT_EQ(view->Idle_Anims, std::vector<std::string>{"Baby_Mom_Idle"});
-    seconds(0.7);
+    seconds(0.2);
     down(kBabyInArms);
     EXPECT_EQ(view->move_Item, View::kCarriedBaby);  // the weighing stays open
 }

@@ -1,7 +1,8 @@
 // The ironing and packing scene: when touches and the iron are live, one
 // check point per move and the 46th finishing a cloth, the iron sound's
 // pause, letting go in the middle of a cloth, the iron's top limit, the hints,
-// the packing drops (own silhouette only, a miss flies home), the single bag
+// the packing drops (own silhouette only, a miss flies home, a thing caught
+// on its way home still ends there), the single bag
 // check after quick placements, the end of the level, the back key and the
 // idle reminders.
 //
@@ -371,6 +372,21 @@ TEST_F(IroningTest, OnlyAThingsOwnSilhouettePlacesItAndAMissFliesHome) {
         EXPECT_EQ(view->ironState(), View::kPackReady);
         up(view->ObjectHomes[i]);
     }
+}
+
+TEST_F(IroningTest, AThingTakenAgainOnItsWayHomeStillEndsAtHome) {
+    openBag();
+    const Vec2 away = view->ObjectHomes[0] + Vec2(300, -200);
+    down(view->ObjectHomes[0]);
+    move(away);
+    up(away);
+    frames(6);  // a third of the way home
+    const Vec2 caught = view->PanelObjects[0]->getPosition();
+    down(caught);
+    ASSERT_EQ(view->ironState(), View::kPackDragging);
+    up(caught);
+    seconds(0.5);
+    EXPECT_LT(view->PanelObjects[0]->getPosition().distance(view->ObjectHomes[0]), 0.01f);
 }
 
 TEST_F(IroningTest, TwoPlacementsWithinTwoSecondsGiveOneBagCheck) {
