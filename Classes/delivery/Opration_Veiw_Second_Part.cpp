@@ -574,7 +574,10 @@ void Opration_Veiw_Second_Part::popup_Cuting() {
 
 void Opration_Veiw_Second_Part::buildCutPopup() {
     Cut_Layer = Layer::create();
-    Play_Layer->addChild(Cut_Layer, 100);
+    // Just below the hint and particle layers: the popup is opaque, and the
+    // hands that lead the clamp and the scissors to the cord, and the burst of
+    // the cut, are drawn over it.
+    Play_Layer->addChild(Cut_Layer, kit::kOverlayLayerZ - 1);
     Sprite* bg = createSprite(Cut_Layer, "Opraion_Veiw_Bg.png", D(526, 400));
     bg->setScale(1.1f);
     Cut_Mom = hospitalMom(Cut_Layer, D(627, 239));

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "HintAnimation.h"
+#include "ParticleSetup.h"
 #include "Opration_Veiw_Second_Part.h"
 #include "SettingPanel.h"
 #include "ShellFixture.h"
@@ -291,6 +292,12 @@ TEST_F(HospitalTest, TheCleanMotherHandsTheTowelToTheBabyStep) {
 TEST_F(HospitalTest, TheScissorsWaitForTheClampAndTheCutClosesThePopup) {
     cleanMom();
     cleanBaby();
+    // The hand that leads the clamp to the cord is drawn over the popup.
+    EXPECT_LT(view->Cut_Layer->getLocalZOrder(), view->Hint->getLocalZOrder());
+    EXPECT_LT(view->Cut_Layer->getLocalZOrder(), view->Particles->getLocalZOrder());
+    EXPECT_EQ(view->Hint->getParent(), view->Cut_Layer->getParent());
+    seconds(0.6);
+    EXPECT_EQ(view->Hint->hand->getOpacity(), 255);
     // While the popup is open only its buttons answer.
     down(kTowel);
     EXPECT_EQ(view->move_Item, View::kNothing);
