@@ -120,10 +120,9 @@ void Phase5_RoomPreparation::startScene() {
 // ------------------------------------------------------------------ helpers
 
 void Phase5_RoomPreparation::PanelTouch(float d) {
-    // The marker's opacity shows the busy time in the node tree; the delay it
-    // runs is the guard.
+    // The panel is busy while the marker runs this (the Cooldown guard); its
+    // opacity shows the busy time in the node tree.
     BusyMarker->setOpacity(kBusy);
-    Busy.start(d);
     BusyMarker->runAction(Sequence::create(DelayTime::create(d), FadeIn::create(0), nullptr));
 }
 

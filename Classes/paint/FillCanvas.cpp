@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include <emmintrin.h>
+
 #include "plat.h"
 
 using plat::Color4B;
@@ -24,6 +26,43 @@ inline Color4B unpack(uint32_t v) {
     uint8_t b[4];
     std::memcpy(b, &v, 4);
     return Color4B(b[0], b[1], b[2], b[3]);
+}
+
+// Row searches, four cells at a time. A cell "matches" when its colour is
+// the seed's.
+
+// Mask of the four cells at `p` that match (bit i for cell i).
+inline int matches4(const uint32_t* p, __m128i rgbMask, __m128i seed) {
+    __m128i v = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), rgbMask);
+    return _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(v, seed)));
+}
+
+// The first x in [x, end) whose cell matches (kWant) or does not match
+// (!kWant); `end` when there is none.
+template <bool kWant>
+inline int findInRow(const uint32_t* row, int x, int end, uint32_t seed) {
+    const __m128i rgbMask = _mm_set1_epi32(static_cast<int>(kRgbMask)), sv = _mm_set1_epi32(static_cast<int>(seed));
+    for (; x + 4 <= end; x += 4) {
+        int m = matches4(row + x, rgbMask, sv);
+        if (!kWant) m = ~m & 0xF;
+        if (m) return x + __builtin_ctz(static_cast<unsigned>(m));
+    }
+    for (; x < end; ++x)
+        if (((row[x] & kRgbMask) == seed) == kWant) return x;
+    return end;
+}
+
+// The left end of the run of matching cells that ends at x (x matches).
+inline int runLeftEnd(const uint32_t* row, int x, uint32_t seed) {
+    const __m128i rgbMask = _mm_set1_epi32(static_cast<int>(kRgbMask)), sv = _mm_set1_epi32(static_cast<int>(seed));
+    int l = x;  // cells [l, x] match
+    while (l >= 4) {
+        int miss = ~matches4(row + l - 4, rgbMask, sv) & 0xF;
+        if (miss) return l - 4 + (32 - __builtin_clz(static_cast<unsigned>(miss)));
+        l -= 4;
+    }
+    while (l > 0 && (row[l - 1] & kRgbMask) == seed) --l;
+    return l;
 }
 
 }  // namespace
@@ -101,13 +140,13 @@ long FillCanvas::spread(int x0, int y0, uint32_t seed, uint32_t paint, uint32_t 
     Range* top = base;
     long count = 0;
 
-    auto open = [&](size_t i) {
+    auto open = [&](size_t i) __attribute__((always_inline)) {
         if ((cells[i] & kRgbMask) != seed) return false;
         if constexpr (kVisited) return visited[i] != gen;
         return true;
     };
     // Paints cells [xl, xr] of row y in both buffers and records the run.
-    auto paintRun = [&](int xl, int xr, int y, int pl, int pr, int dir) {
+    auto paintRun = [&](int xl, int xr, int y, int pl, int pr, int dir) __attribute__((always_inline)) {
         size_t row = static_cast<size_t>(y) * w;
         std::fill(cells + row + xl, cells + row + xr + 1, paint);
         if (tex) std::fill(tex + row + xl, tex + row + xr + 1, texPaint);
@@ -119,11 +158,19 @@ long FillCanvas::spread(int x0, int y0, uint32_t seed, uint32_t paint, uint32_t 
     };
     // The run through an open cell x of row y: extends left and right over
     // open cells.
-    auto runFrom = [&](int x, int y, const Range* parent) {
+    auto runFrom = [&](int x, int y, const Range* parent) __attribute__((always_inline)) {
         size_t row = static_cast<size_t>(y) * w;
         int xl = x, xr = x;
-        while (xl > 0 && open(row + xl - 1)) --xl;
-        while (xr + 1 < w && open(row + xr + 1)) ++xr;
+        if constexpr (kVisited) {
+            while (xl > 0 && open(row + xl - 1)) --xl;
+            while (xr + 1 < w && open(row + xr + 1)) ++xr;
+        } else {
+            // The next cell decides first: most runs of a detailed picture
+            // are short, and a search of four at a time only pays past it.
+            const uint32_t* r = cells + row;
+            if (xl > 0 && (r[xl - 1] & kRgbMask) == seed) xl = runLeftEnd(r, xl - 1, seed);
+            if (xr + 1 < w && (r[xr + 1] & kRgbMask) == seed) xr = findInRow<false>(r, xr + 2, w, seed) - 1;
+        }
         if (parent)
             paintRun(xl, xr, y, parent->xLeft, parent->xRight, y - parent->y);
         else
@@ -131,11 +178,18 @@ long FillCanvas::spread(int x0, int y0, uint32_t seed, uint32_t paint, uint32_t 
         return xr;
     };
     // Starts runs at the open cells of row ny between x0 and x1.
-    auto scan = [&](const Range& r, int ny, int x0, int x1) {
+    auto scan = [&](const Range& r, int ny, int x0, int x1) __attribute__((always_inline)) {
         if (ny < 0 || ny >= h) return;
         size_t row = static_cast<size_t>(ny) * w;
-        for (int x = x0; x <= x1; ++x) {
-            if (open(row + x)) x = runFrom(x, ny, &r) + 1;
+        if (kVisited || x1 - x0 < 8) {
+            for (int x = x0; x <= x1; ++x)
+                if (open(row + x)) x = runFrom(x, ny, &r) + 1;
+        } else {
+            // Past each run the next cell does not match, so the search
+            // starts one further on.
+            for (int x = findInRow<true>(cells + row, x0, x1 + 1, seed); x <= x1;
+                 x = findInRow<true>(cells + row, runFrom(x, ny, &r) + 2, x1 + 1, seed)) {
+            }
         }
     };
 

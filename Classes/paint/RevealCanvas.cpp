@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include <emmintrin.h>
+
 #include "plat.h"
 
 using plat::Color4B;
@@ -53,9 +55,26 @@ void RevealCanvas::stamp(float sx, float sy, int bw, int bh, uint8_t* texture) c
         const uint32_t* src = _cells.data() + static_cast<size_t>(cy) * _w;
         uint32_t* dst = tex + static_cast<size_t>(cy) * _w;
         if (consecutive) {
-            for (int cx = x0; cx <= x1; ++cx) {
+            // Four cells at a time: a cell with alpha (the fourth byte)
+            // replaces the texel, a clear one leaves it.
+            int cx = x0;
+            const __m128i zero = _mm_setzero_si128();
+            for (; cx + 4 <= x1 + 1; cx += 4) {
+                __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + cx));
+                __m128i clear = _mm_cmpeq_epi32(_mm_srli_epi32(p, 24), zero);
+                int m = _mm_movemask_ps(_mm_castsi128_ps(clear));
+                if (m == 0xF) continue;  // all clear
+                __m128i* out = reinterpret_cast<__m128i*>(dst + cx);
+                if (m == 0) {
+                    _mm_storeu_si128(out, p);
+                    continue;
+                }
+                __m128i d = _mm_loadu_si128(out);
+                _mm_storeu_si128(out, _mm_or_si128(_mm_and_si128(clear, d), _mm_andnot_si128(clear, p)));
+            }
+            for (; cx <= x1; ++cx) {
                 uint32_t p = src[cx];
-                dst[cx] = (p >> 24) ? p : dst[cx];  // alpha is the fourth byte
+                if (p >> 24) dst[cx] = p;
             }
         } else {
             for (int bx = 0; bx < bw; ++bx) {

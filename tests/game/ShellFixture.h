@@ -150,16 +150,16 @@ protected:
         view->queueTouchEnd(0, x, 768 - y);
         frames(1);
     }
-    // One finger (id 0) at a point of `layer`'s own space, one frame each:
-    // the layer's transform (squeeze, mirror) makes it a window touch.
-    void touchAt(plat::Node* layer, const plat::Vec2& p, plat::EventTouch::EventCode code) {
+    // One finger (id 0 unless given) at a point of `layer`'s own space, one
+    // frame each: the layer's transform (squeeze, mirror) makes it a window touch.
+    void touchAt(plat::Node* layer, const plat::Vec2& p, plat::EventTouch::EventCode code, int finger = 0) {
         const plat::Vec2 w = layer->convertToWorldSpace(p);
         plat::GLView* view = plat::Director::getInstance()->getOpenGLView();
         switch (code) {
-            case plat::EventTouch::EventCode::BEGAN: view->queueTouchBegin(0, w.x, 768 - w.y); break;
-            case plat::EventTouch::EventCode::MOVED: view->queueTouchMove(0, w.x, 768 - w.y); break;
-            case plat::EventTouch::EventCode::ENDED: view->queueTouchEnd(0, w.x, 768 - w.y); break;
-            case plat::EventTouch::EventCode::CANCELLED: view->queueTouchCancel(0, w.x, 768 - w.y); break;
+            case plat::EventTouch::EventCode::BEGAN: view->queueTouchBegin(finger, w.x, 768 - w.y); break;
+            case plat::EventTouch::EventCode::MOVED: view->queueTouchMove(finger, w.x, 768 - w.y); break;
+            case plat::EventTouch::EventCode::ENDED: view->queueTouchEnd(finger, w.x, 768 - w.y); break;
+            case plat::EventTouch::EventCode::CANCELLED: view->queueTouchCancel(finger, w.x, 768 - w.y); break;
         }
         frames(1);
     }

@@ -133,6 +133,8 @@ TEST_F(ExerciseTest, TouchesAreTakenFromTheStart) {
 }
 
 TEST_F(ExerciseTest, TheBackKeyIsIgnoredForOneSecondThenLeavesAtOnce) {
+    // The back-key latch of other scenes does not hold here.
+    isShare = true;
     until(0.5);
     back();
     until(0.9);
@@ -147,6 +149,7 @@ TEST_F(ExerciseTest, TheBackKeyIsIgnoredForOneSecondThenLeavesAtOnce) {
     EXPECT_FALSE(reminderPending());
     seconds(1.1);
     EXPECT_EQ(runningName(), "LevelScreen");
+    isShare = false;
 }
 
 // ------------------------------------------------------------------ praise

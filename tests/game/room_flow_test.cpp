@@ -396,3 +396,23 @@ TEST_F(RoomTest, TheScenesBackKeyWaitsForTheLatchThenRaisesItAndLeaves) {
 }
 
 }  // namespace
+
+// ------------------------------------------------------------------ missing files
+
+TEST_F(ShellTest, TheBabyRoomRunsWithoutItsFiles) {
+    plat::FileUtils::getInstance()->setSearchPaths({folder});
+    Scene* scene = Phase5_RoomPreparation::createScene();
+    auto* view = dynamic_cast<Phase5_RoomPreparation*>(scene->getChildren()[0]);
+    ASSERT_NE(view, nullptr);
+    show(scene);
+    EXPECT_FALSE(events("missing").empty());
+    seconds(2.1);
+    // The panel and its buttons are empty sprites that no tap can hit.
+    for (float y : {576.0f, 453.0f, 332.0f, 211.0f}) tap(966.4f, y);
+    tap(878.4f, 231);
+    seconds(1.0);
+    EXPECT_EQ(runningName(), "Phase5_RoomPreparation");
+    EXPECT_TRUE(view->KindPanelShown);
+    EXPECT_FALSE(view->isPanelBusy());
+    isShare = false;
+}
