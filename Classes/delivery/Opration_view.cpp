@@ -713,14 +713,9 @@ void Opration_view::MomStep() {
             queue(Mom_Anim_List[random32() % Mom_Anim_List.size()]);
         }
     }
-    if (!Mom_Skeleton->getState() || Dial_Open || Race_Over) return;
-    current = Mom_Skeleton->getCurrent(1);
-    if (!current || !current->getAnimation()) return;
-    const std::string name = current->getAnimation()->getName();
-    if (name == Last_Mom_Anim) return;
-    Last_Mom_Anim = name;
-    const std::string voice = "mom_" + name + ".mp3";
-    if (FileUtils::getInstance()->isFileExist(voice)) KitPlayOnce(voice);
+    // Her voice follows her animations, held while the pad is open and once
+    // the race is over.
+    if (!Dial_Open && !Race_Over) Mom_Voice.update(Mom_Skeleton);
 }
 
 // ------------------------------------------------------- the race's two ends

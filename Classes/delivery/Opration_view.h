@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "AnimationVoice.h"
 #include "LevelBase.h"
 #include "plat.h"
 
@@ -77,7 +78,9 @@ public:
     plat::Sprite* Background = nullptr;
     plat::SkeletonAnimation* Mom_Skeleton = nullptr;
     std::vector<std::string> Mom_Anim_List;
-    std::string Last_Mom_Anim;
+    // Voices "mom_<animation>.mp3" when her animation changes; its last()
+    // is the animation whose voice was last considered.
+    AnimationVoice Mom_Voice{"mom_%s.mp3", 1};
     bool Pain_Loop = false;
     unsigned Voice_Id = 0;
     unsigned Idle_Voice_Id = 0;

@@ -184,9 +184,9 @@ TEST_F(HomeTest, ThePhoneOnTheMotherCallsAndOpensTheDialPad) {
     EXPECT_EQ(view->Dial_Keys[1]->getPosition(), Vec2(436, 409));
     for (Sprite* typed : view->Typed_Digits) EXPECT_EQ(typed->getScaleX(), 0.0f);
     // The mother's voices wait while the pad is open.
-    const std::string last = view->Last_Mom_Anim;
+    const std::string last = view->Mom_Voice.last();
     seconds(3);
-    EXPECT_EQ(view->Last_Mom_Anim, last);
+    EXPECT_EQ(view->Mom_Voice.last(), last);
 }
 
 // ----------------------------------------------------------------- dial pad
@@ -572,7 +572,11 @@ TEST_F(HomeTest, TheHospitalClockHandsOverThroughAHalfSecondFade) {
     const std::vector<shelltest::Event> scenes = events("scene");
     ASSERT_FALSE(scenes.empty());
     EXPECT_EQ(scenes[0]["name"], "TransitionFade");
-    seconds(0.6);
+    // A plain fade of 0.5 s, not the iris.
+    const double fade = scenes[0].t();
+    frames(static_cast<int>((fade + 0.45 - now()) * 60));
+    EXPECT_EQ(Director::getInstance()->getRunningScene()->getDescription(), "TransitionFade");
+    frames(static_cast<int>((fade + 0.55 - now()) * 60));
     EXPECT_EQ(runningName(), "Opration_Veiw_Second_Part");
     EXPECT_EQ(events("scene", "name", "TransitionRoundFade").size(), 0u);
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "Encodings.h"
 #include "HintAnimation.h"
 #include "Phase3_IornView.h"
 #include "SettingPanel.h"
@@ -193,6 +194,28 @@ TEST_F(IroningTest, TouchesFrom2Point5SecondsAndTheIronOnlyOnceTheFirstClothIsRe
     EXPECT_LT(view->Iron->getPosition().distance(stand), 0.01f);
     EXPECT_FALSE(view->TrayIron->isVisible());
     EXPECT_EQ(countPlays("common pick.mp3"), 1u);
+}
+
+TEST_F(ShellTest, TakingTheIronStopsTheOpeningLine) {
+    // An opening line still playing when the first cloth is ready.
+    FileUtils::getInstance()->createDirectory(folder + "/long");
+    const std::vector<uint8_t> wav = encodings::pcm8WavOf(std::vector<uint8_t>(8000, 128), 1000);
+    FileUtils::getInstance()->writeStringToFile(std::string(wav.begin(), wav.end()), folder + "/long/" + kOpening);
+    FileUtils::getInstance()->setSearchPaths({folder + "/long", shelltest::assetFolder()});
+    Scene* scene = View::createScene();
+    auto* view = dynamic_cast<View*>(scene->getChildren()[0]);
+    ASSERT_NE(view, nullptr);
+    show(scene);
+    seconds(5.5);
+    auto opening = plays(kOpening);
+    ASSERT_EQ(opening.size(), 1u);
+    EXPECT_TRUE(events("sound", "op", "stop").empty());
+    touchAt(view->PlayLayer, view->TrayIron->getPosition(), EventTouch::EventCode::BEGAN);
+    ASSERT_EQ(view->ironState(), View::kIronInHand);
+    auto stops = events("sound", "op", "stop");
+    ASSERT_EQ(stops.size(), 1u);
+    EXPECT_EQ(stops[0]["id"], opening[0]["id"]);
+    touchAt(view->PlayLayer, view->TrayIron->getPosition(), EventTouch::EventCode::ENDED);
 }
 
 TEST_F(IroningTest, VoiceLinesOfTheIroningTimeline) {

@@ -1,4 +1,4 @@
-// Encodings tests use to build embedded data: gzip and base64.
+// Encodings tests use to build embedded data: gzip, base64 and WAV sounds.
 #pragma once
 
 #include <zlib.h>
@@ -49,6 +49,36 @@ inline std::string base64Of(const std::vector<uint8_t>& in, bool wrapLines = fal
         out += '=';
     }
     return out;
+}
+
+// A WAV file of 8-bit mono PCM at `rate` samples a second holding `samples`
+// (128 is silence); its length is samples.size() / rate seconds.
+inline std::vector<uint8_t> pcm8WavOf(const std::vector<uint8_t>& samples, uint32_t rate) {
+    std::vector<uint8_t> w;
+    auto put32 = [&w](uint32_t v) {
+        for (int i = 0; i < 4; ++i) w.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    };
+    auto put16 = [&w](uint16_t v) {
+        w.push_back(static_cast<uint8_t>(v));
+        w.push_back(static_cast<uint8_t>(v >> 8));
+    };
+    auto tag = [&w](const char* s) { w.insert(w.end(), s, s + 4); };
+    const uint32_t bytes = static_cast<uint32_t>(samples.size());
+    tag("RIFF");
+    put32(36 + bytes);
+    tag("WAVE");
+    tag("fmt ");
+    put32(16);
+    put16(1);  // PCM
+    put16(1);  // mono
+    put32(rate);
+    put32(rate);  // bytes a second
+    put16(1);
+    put16(8);
+    tag("data");
+    put32(bytes);
+    w.insert(w.end(), samples.begin(), samples.end());
+    return w;
 }
 
 }  // namespace encodings
