@@ -6,7 +6,10 @@
 // With --contact-sheet FILE it also writes one PNG page showing every picture.
 //
 // Manifest line:   name | kind [| option]...
-//   kinds: pic WxH | bg [WxH] | shade [WxH] | frame WxH | mask WxH [hole=R] | skeleton | particle | font | voice [text] | sfx | music
+//   kinds: pic WxH | bg [WxH] | shade [WxH] | frame WxH | mask WxH [hole=R] | lineart WxH | skeleton | particle | font | voice [text] | sfx | music
+//   lineart: a colouring picture, white areas bounded by hard black lines on a
+//   transparent ground; the last number in the name picks the layout, so two
+//   files with the same number ("A3.png", "B3.png") share their areas.
 //   name may hold {A..B} ranges (expanded, e.g. "Level_{1..13}_1.png").
 //   option "root": the asset goes to OUT/ (the app's own resources) instead of OUT/ZUV/.
 //   skeleton options: size=WxH  slots=name:WxH@x,y;...  anims=Name:seconds,...
@@ -352,6 +355,48 @@ Picture makeIris(int w, int h, float rad) {
             uint8_t* p = pic.at(x, y);
             p[0] = p[1] = p[2] = 0;
             p[3] = static_cast<uint8_t>(a * 255);
+        }
+    }
+    return pic;
+}
+
+// A colouring picture: an oval split into a core and a ring of sectors by
+// black lines 4 units thick, white inside, transparent outside. No edge is
+// smoothed, so every pixel is either line (black), area (white) or outside.
+Picture makeLineArt(const std::string& name, int w, int h) {
+    Picture pic(w, h);
+    int layout = 0;
+    std::string stem = fs::path(name).stem().string();
+    size_t end = stem.find_last_of("0123456789");
+    if (end != std::string::npos) {
+        size_t begin = stem.find_last_not_of("0123456789", end);
+        layout = std::atoi(stem.substr(begin == std::string::npos ? 0 : begin + 1, end - begin).c_str());
+    }
+    const int sectors = 3 + layout % 4;
+    const bool splitCore = layout % 2 == 1;
+    const float pi = 3.14159265f, line = 4.0f;
+    const float cx = w / 2.0f, cy = h / 2.0f, rx = w / 2.0f - 3, ry = h / 2.0f - 3;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            float dx = x + 0.5f - cx, dy = y + 0.5f - cy;
+            float r = std::hypot(dx / rx, dy / ry);
+            if (r > 1.0f) continue;
+            // Distances in picture units to the outer oval, the core's oval
+            // and the nearest spoke (spokes run only through the ring).
+            float scale = std::min(rx, ry);
+            bool edge = (1.0f - r) * scale < line || std::fabs(r - 0.5f) * scale < line / 2;
+            if (!edge && r > 0.5f) {
+                float ang = std::atan2(dy, dx) + pi;  // 0 to 2 pi
+                float step = 2 * pi / sectors;
+                float off = std::fmod(ang, step);
+                float nearest = std::min(off, step - off);
+                edge = nearest * std::hypot(dx, dy) < line / 2;
+            }
+            if (!edge && splitCore && r < 0.5f) edge = std::fabs(dy) < line / 2;
+            uint8_t* p = pic.at(x, y);
+            uint8_t v = edge ? 0 : 255;
+            p[0] = p[1] = p[2] = v;
+            p[3] = 255;
         }
     }
     return pic;
@@ -893,6 +938,13 @@ int main(int argc, char** argv) {
                         ok2 = false;
                     } else {
                         ok2 = writePng(target, makeFrame(a.name, w, h, localText));
+                    }
+                } else if (a.kind == "lineart") {
+                    if (a.opts.empty() || !parseSize(a.opts[0], w, h)) {
+                        err = "lineart needs WxH";
+                        ok2 = false;
+                    } else {
+                        ok2 = writePng(target, makeLineArt(a.name, w, h));
                     }
                 } else if (a.kind == "skeleton") {
                     ok2 = writeSkeleton(dir, a, localText, err);

@@ -18,3 +18,6 @@ bool isMainScreen = false;
 
 bool isShare = false;
 bool TummyPopup = false;
+
+int Selected_Section = 0;
+bool isMultiColorOn = false;

@@ -27,3 +27,9 @@ extern bool isMainScreen;
 // the tummy-painting popup being open.
 extern bool isShare;
 extern bool TummyPopup;
+
+// Set by the tummy-painting scene when a design is chosen, read by the
+// paint-fill sprite: 1 while bucket fills run (its brush needs 2, which
+// nothing sets), and the brush's rainbow palette.
+extern int Selected_Section;
+extern bool isMultiColorOn;

@@ -12,8 +12,6 @@ using namespace plat;
 bool Eraser_On = false;
 bool isConfirmation = false;
 int brushSize = 1;
-__attribute__((weak)) int Selected_Section = 0;
-__attribute__((weak)) bool isMultiColorOn = false;
 
 namespace {
 

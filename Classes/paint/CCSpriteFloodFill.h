@@ -8,6 +8,7 @@
 
 #include "CCTexture2DMutable.h"
 #include "FillCanvas.h"
+#include "GameState.h"
 #include "plat.h"
 
 // Process-wide flags of the paint-fill sprite; no code of the game changes
@@ -15,9 +16,8 @@
 extern bool Eraser_On;
 extern bool isConfirmation;
 extern int brushSize;
-// Set by the tummy-painting scene.
-extern int Selected_Section;
-extern bool isMultiColorOn;
+// Selected_Section and isMultiColorOn (GameState.h) are set by the
+// tummy-painting scene.
 
 class CCSpriteFloodFill : public plat::Layer {
 public:

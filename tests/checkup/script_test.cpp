@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "SimRun.h"
-#include "TraceText.h"
+#include "TraceQuery.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -24,16 +24,7 @@ using tracetext::env;
 using tracetext::field;
 using tracetext::readAll;
 
-struct Line : tracetext::Line {
-    // The first argument of a host call.
-    std::string arg() const {
-        const std::string k = "\"args\":[\"";
-        size_t p = text.find(k);
-        if (p == std::string::npos) return "";
-        p += k.size();
-        return text.substr(p, text.find('"', p) - p);
-    }
-};
+using Line = tracetext::HostLine;
 
 // The sounds the scene plays for the child, in order: every voice line and
 // tool sound, the bursts' sounds and the popup's. The mother's reaction
@@ -73,7 +64,7 @@ const std::vector<std::string> kSounds = {
 const double kToolBursts[][2] = {{356, 702}, {369, 576}, {371, 493}, {443, 230},
                                  {183, 305}, {410, 339}, {530, 446}, {468, 483}};
 
-class CheckupScript : public ::testing::Test {
+class CheckupScript : public ::testing::Test, public tracetext::TraceQuery {
 protected:
     void SetUp() override {
         if (env("MW_BINARY").empty() || env("MW_ASSETS").empty() || env("MW_SOURCE").empty())
@@ -83,35 +74,12 @@ protected:
         o.finalTree = true;
         run = simrun::runFile(fs::path(env("MW_SOURCE")) / "tests/levels/level00_checkup.txt", o);
         rc = run.exitCode;
-        for (const std::string& l : run.trace) lines.push_back({l});
+        load(run.trace);
         tree = run.tree;
-    }
-
-    std::vector<Line> of(const std::string& ev, const std::string& key = "", const std::string& value = "",
-                         double from = 0) const {
-        std::vector<Line> out;
-        for (const Line& l : lines)
-            if (l.t() >= from && l["ev"] == ev && (key.empty() || l[key] == value)) out.push_back(l);
-        return out;
-    }
-    // The screen name sent to the analytics service: the one call with it.
-    Line screen(const std::string& name) const {
-        std::vector<Line> out;
-        for (const Line& l : of("host", "method", "sendScreen"))
-            if (l.arg() == name) out.push_back(l);
-        EXPECT_EQ(out.size(), 1u) << name;
-        return out.empty() ? Line{} : out[0];
-    }
-    // The one event of a kind (fails when there is not exactly one).
-    Line one(const std::string& ev, const std::string& key, const std::string& value, double from = 0) const {
-        auto all = of(ev, key, value, from);
-        EXPECT_EQ(all.size(), 1u) << ev << " " << value;
-        return all.empty() ? Line{} : all[0];
     }
 
     simrun::Result run;
     int rc = -1;
-    std::vector<Line> lines;
     std::string tree;
 };
 
@@ -131,9 +99,7 @@ TEST_F(CheckupScript, PlaysFromTheOpeningLineToTheWellDonePopup) {
     EXPECT_EQ(scenes[0]["name"], "TransitionRoundFade");
     EXPECT_EQ(scenes[1]["name"], "Phase1_CheckupView");
     EXPECT_NEAR(scenes[1].t() - scenes[0].t(), 0.4, 0.04);
-    std::vector<std::string> screens;
-    for (const Line& l : of("host", "method", "sendScreen", t0)) screens.push_back(l.arg());
-    EXPECT_EQ(screens, (std::vector<std::string>{"Maplewhisk : Phase1_CheckupView", "Maplewhisk : SettingPanel",
+    EXPECT_EQ(screens(t0), (std::vector<std::string>{"Maplewhisk : Phase1_CheckupView", "Maplewhisk : SettingPanel",
                                                  "Maplewhisk : WellDonePopup"}));
 
     // Every voice line and tool sound, in order.
