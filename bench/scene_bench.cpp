@@ -99,6 +99,25 @@ const std::vector<Moment>& moments() {
              // The thermometer held over the mother, a burst still running.
              Game::dragTo(177.6f, 155, 500, 400, 0.5);
          }},
+        {"Level10_HomeRaceBellBurst", 10,
+         [] {
+             Game::seconds(3.0);
+             // The phone onto the mother once her pains are over; 9, 1, 1, call.
+             Game::dragTo(421.6f, 371, 702.4f, 380, 1.0);
+             Game::up(702.4f, 380);
+             Game::seconds(1.0);
+             for (const Vec2& key : {Vec2(580.8f, 328), Vec2(451.2f, 409), Vec2(451.2f, 409), Vec2(512.8f, 220)}) {
+                 Game::down(key.x, key.y);
+                 Game::up(key.x, key.y);
+                 Game::seconds(0.5);
+             }
+             Game::seconds(2.0);
+             // The race runs: the bell onto her cheek; its burst plays as the
+             // kiss ends, the four bars drain, the care hints swing.
+             Game::dragTo(333.6f, 387, 640, 420, 0.8);
+             Game::up(640, 420);
+             Game::seconds(2.7);
+         }},
     };
     return list;
 }
