@@ -3,13 +3,15 @@
 // set of turned and scaled sprites on top. Reports milliseconds per frame and
 // the share of the 16.7 ms budget of 60 frames per second. A third case adds a
 // particle-like burst of 150 small tinted, turned, additive quads; a fourth
-// four 300 x 400 pictures drawn with the hue program.
+// four 300 x 400 pictures drawn with the hue program. Then the game's own
+// scenes at the busiest moment of each built level (GameScenes.h).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <vector>
 
 #include "BenchReport.h"
+#include "GameScenes.h"
 #include "SpriteWithHue.h"
 #include "core/Node.h"
 #include "draw/GLProgram.h"
@@ -140,4 +142,7 @@ BENCHMARK(BM_SqueezedWithFourHueSprites)->Unit(benchmark::kMillisecond)->UseReal
 
 }  // namespace
 
-int main(int argc, char** argv) { return bench::runWithBudget(argc, argv); }
+int main(int argc, char** argv) {
+    gamescenes::registerGameScenes();
+    return bench::runWithBudget(argc, argv);
+}

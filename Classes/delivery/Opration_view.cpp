@@ -230,7 +230,7 @@ void Opration_view::BuildRoom() {
     Background = createSprite(Background_Layer, "Opration_view_BG.png", Vec2(win.width / 2, win.height / 2));
     Background->setScale(POSX, POSY);
     Sprite* chair = createSprite(Game_Layer, "Img_Opartion_chair.png", D(807, 343));
-    createSprite(chair, "Img_Chari_shadow.png", D(271, 272), -1);
+    createSprite(chair, "Img_Chari_shadow.png", Vec2(271, 272), -1);
 
     Mom_Skeleton = SkeletonAnimation::createWithJsonFile("Painting On Tummy.json", "Painting On Tummy.atlas", 1.0f);
     Mom_Skeleton->setPosition(D(738, 307));
@@ -284,8 +284,8 @@ void Opration_view::BuildArrival() {
     Arrival_Level_Btn = createSprite(Arrival_Layer, "Levle_Btn.png", D(240, 233));
     Arrival_Level_Btn->setScale(0);
 
-    loopFrames(createSprite(Arrival_Panel, "Ambulance_01.png", D(235, 410)), "Ambulance_0%d.png");
-    for (const Vec2& at : {D(145, 35), D(649, 24)}) {
+    loopFrames(createSprite(Arrival_Panel, "Ambulance_01.png", Vec2(235, 410)), "Ambulance_0%d.png");
+    for (const Vec2& at : {Vec2(145, 35), Vec2(649, 24)}) {
         Sprite* tyre = createSprite(Arrival_Panel, "A_Tayer_1.png", at);
         loopFrames(tyre, "A_Tayer_%d.png");
         Tyres.push_back(tyre);

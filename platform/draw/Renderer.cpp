@@ -454,21 +454,30 @@ void spanLoop(Target& t, const uint32_t* region, int stride, int rw, int rh, con
                 uint32_t texel = region[static_cast<size_t>(cv >> 16) * stride + (cu >> 16)];
                 src = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(texel)), zero);
             } else {
-                int64_t cu = std::clamp<int64_t>(u, 0, maxU), cv = std::clamp<int64_t>(v, 0, maxV);
-                int xa = static_cast<int>(cu >> 16), ya = static_cast<int>(cv >> 16);
-                short wx = static_cast<short>((cu >> 8) & 0xff), wy = static_cast<short>((cv >> 8) & 0xff);
-                const uint32_t* r0 = region + static_cast<size_t>(ya) * stride;
-                const uint32_t* r1 = ya + 1 < rh ? r0 + stride : r0;
                 // The texel pair (left, right) of each row, in one load
-                // where the right one exists (the last column repeats).
+                // where the right one exists; at the region's edges the
+                // position is clamped and the last column and row repeat.
+                int64_t cu = u, cv = v;
                 __m128i top8, bot8;
-                if (xa + 1 < rw) {
-                    top8 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0 + xa));
-                    bot8 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r1 + xa));
+                if (u >= 0 && u < maxU && v >= 0 && v < maxV) {  // inside: nothing to clamp
+                    const uint32_t* r0 = region + static_cast<size_t>(v >> 16) * stride + (u >> 16);
+                    top8 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0));
+                    bot8 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0 + stride));
                 } else {
-                    top8 = _mm_set_epi32(0, 0, static_cast<int>(r0[xa]), static_cast<int>(r0[xa]));
-                    bot8 = _mm_set_epi32(0, 0, static_cast<int>(r1[xa]), static_cast<int>(r1[xa]));
+                    cu = std::clamp<int64_t>(u, 0, maxU);
+                    cv = std::clamp<int64_t>(v, 0, maxV);
+                    int xa = static_cast<int>(cu >> 16), ya = static_cast<int>(cv >> 16);
+                    const uint32_t* r0 = region + static_cast<size_t>(ya) * stride;
+                    const uint32_t* r1 = ya + 1 < rh ? r0 + stride : r0;
+                    if (xa + 1 < rw) {
+                        top8 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0 + xa));
+                        bot8 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r1 + xa));
+                    } else {
+                        top8 = _mm_set_epi32(0, 0, static_cast<int>(r0[xa]), static_cast<int>(r0[xa]));
+                        bot8 = _mm_set_epi32(0, 0, static_cast<int>(r1[xa]), static_cast<int>(r1[xa]));
+                    }
                 }
+                short wx = static_cast<short>((cu >> 8) & 0xff), wy = static_cast<short>((cv >> 8) & 0xff);
                 // Four clear texels give a clear sample, which changes
                 // nothing under any blend but a replace.
                 if constexpr (mode != SpanBlend::Replace) {

@@ -1,9 +1,12 @@
-// Frame cost of the game's own scenes, drawn as the window draws them (the
-// director's whole scene into a 1024 x 768 frame), at the busiest moment of
-// each built level: its scene is opened, played up to that moment on the
-// virtual clock, and then the same frame is drawn again and again. Reports
-// milliseconds per frame and the share of the 16.7 ms budget of 60 frames per
-// second. Needs the generated asset pack (MW_ASSETS, default the build's).
+// The frame benchmark's real scenes: the game's own scenes drawn as the
+// window draws them (the director's whole scene into a 1024 x 768 frame), at
+// the busiest moment of each built level. Each is opened through the level
+// table and played up to that moment on the virtual clock; then it plays on
+// for a second and only the drawing of each frame is timed. Needs the
+// generated asset pack (MW_ASSETS, default the build's). `MW_SCENE_SHOT=DIR`
+// saves each moment's last frame as DIR/<name>.png.
+#pragma once
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -13,15 +16,14 @@
 #include <string>
 #include <vector>
 
-#include "BenchReport.h"
 #include "GameState.h"
 #include "LevelTable.h"
 #include "SceneReplaceHook.h"
 #include "plat.h"
 
-using namespace plat;
+namespace gamescenes {
 
-namespace {
+using namespace plat;
 
 // Frames drawn from each moment on (one second of play).
 constexpr int kFrames = 60;
@@ -37,12 +39,17 @@ struct Game {
     static void down(float x, float y) { view()->queueTouchBegin(0, x, 768 - y), frames(1); }
     static void move(float x, float y) { view()->queueTouchMove(0, x, 768 - y), frames(1); }
     static void up(float x, float y) { view()->queueTouchEnd(0, x, 768 - y), frames(1); }
-    // Down, a move every frame along the line for `s` seconds (the finger
-    // stays down at the end).
-    static void dragTo(float x0, float y0, float x1, float y1, double s) {
-        down(x0, y0);
+    static void tap(float x, float y) { down(x, y), up(x, y); }
+    // A move every frame along the line for `s` seconds (the finger stays
+    // down at the end).
+    static void moveAlong(float x0, float y0, float x1, float y1, double s) {
         int n = static_cast<int>(s * 60 + 0.5);
         for (int i = 1; i <= n; ++i) move(x0 + (x1 - x0) * i / n, y0 + (y1 - y0) * i / n);
+    }
+    // Down, then along the line.
+    static void dragTo(float x0, float y0, float x1, float y1, double s) {
+        down(x0, y0);
+        moveAlong(x0, y0, x1, y1, s);
     }
 
     // A fresh game: the pack on the search path, a temporary writable folder,
@@ -99,6 +106,28 @@ const std::vector<Moment>& moments() {
              // The thermometer held over the mother, a burst still running.
              Game::dragTo(177.6f, 155, 500, 400, 0.5);
          }},
+        {"Level1_ExerciseChosenAndPraised", 1,
+         [] {
+             Game::seconds(2.0);
+             // The second exercise: its skeleton shown, its button wobbling.
+             Game::tap(62.4f, 470);
+             Game::seconds(0.3);
+         }},
+        {"Level3_RoomPanelSlidingToTheBeds", 3,
+         [] {
+             Game::seconds(3.0);
+             // The beds: the panel slides out to its variants.
+             Game::tap(966.4f, 576);
+             Game::seconds(0.3);
+         }},
+        {"Level4_IroningAStroke", 4,
+         [] {
+             Game::seconds(6.0);
+             // The iron from its stand over the first cloth, erasing the
+             // creases through the render texture.
+             Game::dragTo(839.7f, 245, 715, 325, 0.5);
+             Game::moveAlong(715, 325, 363, 325, 1.0);
+         }},
         {"Level10_HomeRaceBellBurst", 10,
          [] {
              Game::seconds(3.0);
@@ -142,14 +171,15 @@ void drawMoment(benchmark::State& state, const Moment& m) {
     }
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// Registers one benchmark per moment: 60 frames, three repetitions, the
+// median reported.
+inline void registerGameScenes() {
     for (const Moment& m : moments())
         benchmark::RegisterBenchmark(m.name, [&m](benchmark::State& s) { drawMoment(s, m); })
             ->Unit(benchmark::kMillisecond)
             ->Iterations(kFrames)
             ->Repetitions(3)
             ->ReportAggregatesOnly(true);
-    return bench::runWithBudget(argc, argv);
 }
+
+}  // namespace gamescenes
