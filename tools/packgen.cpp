@@ -6,7 +6,7 @@
 // With --contact-sheet FILE it also writes one PNG page showing every picture.
 //
 // Manifest line:   name | kind [| option]...
-//   kinds: pic WxH | bg [WxH] | shade [WxH] | frame WxH | mask WxH [hole=R] | lineart WxH | skeleton | particle | font | voice [text] | sfx | music
+//   kinds: pic WxH | bg [WxH] | shade [WxH] | frame WxH [border=N] | mask WxH [hole=R] | lineart WxH | skeleton | particle | font | voice [text] | sfx | music
 //   lineart: a colouring picture, white areas bounded by hard black lines on a
 //   transparent ground; the last number in the name picks the layout, so two
 //   files with the same number ("A3.png", "B3.png") share their areas.
@@ -307,12 +307,13 @@ Picture makeBox(const std::string& name, int w, int h, TextPainter& text) {
 }
 
 // A see-through panel: a thick border with the name along the top, for
-// overlays drawn above the pictures they frame.
-Picture makeFrame(const std::string& name, int w, int h, TextPainter& text) {
+// overlays drawn above the pictures they frame. With a border width given
+// the name is written inside the border, so nothing covers the window.
+Picture makeFrame(const std::string& name, int w, int h, int border, TextPainter& text) {
     Picture pic(w, h);
     uint8_t r, g, b;
     nameColour(name, r, g, b);
-    int t = std::max(4, std::min(w, h) / 30);
+    int t = border > 0 ? border : std::max(4, std::min(w, h) / 30);
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             bool edge = x < t || y < t || x >= w - t || y >= h - t;
@@ -321,7 +322,10 @@ Picture makeFrame(const std::string& name, int w, int h, TextPainter& text) {
             p[0] = r; p[1] = g; p[2] = b; p[3] = 230;
         }
     }
-    text.label(pic, labelText(name), t * 2, t, w / 2, std::max(12, t * 4), true);
+    if (border > 0)
+        text.label(pic, labelText(name), t * 2, 1, w / 2, std::max(1, t - 2), true);
+    else
+        text.label(pic, labelText(name), t * 2, t, w / 2, std::max(12, t * 4), true);
     return pic;
 }
 
@@ -937,7 +941,8 @@ int main(int argc, char** argv) {
                         err = "frame needs WxH";
                         ok2 = false;
                     } else {
-                        ok2 = writePng(target, makeFrame(a.name, w, h, localText));
+                        const int border = std::atoi(option(a, "border", "0").c_str());
+                        ok2 = writePng(target, makeFrame(a.name, w, h, border, localText));
                     }
                 } else if (a.kind == "lineart") {
                     if (a.opts.empty() || !parseSize(a.opts[0], w, h)) {

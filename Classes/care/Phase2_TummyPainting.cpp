@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "AnimationVoice.h"
 #include "CCImageChange.h"
 #include "CCSkeletonSprite.h"
 #include "CCSpriteFloodFill.h"
@@ -219,9 +220,10 @@ void Phase2_TummyPainting::update(float dt) {
     LevelBase::update(dt);
 
     // Idle: whenever nothing is queued behind the current entry, one random
-    // reaction, then her idle pair.
+    // reaction, then her idle pair. (A skeleton whose files are missing has
+    // no animations to queue.)
     TrackEntry* current = Mom->getCurrent(1);
-    if ((!current || !current->getNext()) && Mom->getOpacity() == 255) {
+    if ((!current || !current->getNext()) && Mom->getOpacity() == 255 && !Mom->isEmpty()) {
         static const char* const kPairs[3][2] = {
             {"Happy", "Happy_EB"}, {"Lookaround_Normal", "Lookaround_Happy"}, {"Right", "Down"}};
         const uint32_t r = random32() % 3;
@@ -230,17 +232,7 @@ void Phase2_TummyPainting::update(float dt) {
         Mom->addAnimation(1, "Idle_EB", false, 0);
     }
 
-    // Each new animation on track 1 plays its sound, if the pack has one;
-    // the name is recorded either way so a missing file is not retried.
-    current = Mom->getCurrent(1);
-    if (current && current->getAnimation()) {
-        const std::string& name = current->getAnimation()->getName();
-        if (name != lastVoicedAnimation) {
-            lastVoicedAnimation = name;
-            const std::string file = "mom_" + name + ".mp3";
-            if (FileUtils::getInstance()->isFileExist(file)) KitPlayOnce(file);
-        }
-    }
+    animationVoice.update(Mom);
 }
 
 // ------------------------------------------------------------------ touches

@@ -12,6 +12,7 @@
 
 #include <string>
 
+#include "AnimationVoice.h"
 #include "LevelBase.h"
 #include "plat.h"
 
@@ -95,7 +96,8 @@ public:
     Held held = Held::Nothing;
     int heldBowl = 0;  // 1 to 6 while a bowl is held
     unsigned openingLineId = 0;
-    std::string lastVoicedAnimation;
+    // The mother's reaction sounds ("mom_<animation>.mp3" when the pack has one).
+    AnimationVoice animationVoice{"mom_%s.mp3"};
     // Whether the last capture reached the writable folder.
     bool captureSaved = false;
 

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "KitConstants.h"
 #include "KitHelpers.h"
 #include "SceneKit.h"
 
@@ -9,7 +10,7 @@ using namespace plat;
 
 namespace {
 // A finite repeat that follows a delay inside one sequence.
-constexpr unsigned kLongRepeat = 4294967294u;
+constexpr unsigned kLongRepeat = kit::kHintForever;
 }  // namespace
 
 HintAnimation* HintAnimation::create() { return KitCreateLayer(new (std::nothrow) HintAnimation()); }
@@ -22,13 +23,13 @@ bool HintAnimation::init() {
 
     hand = Sprite::create("HandIndication.png");
     hand->setScale(s);
-    hand->setPosition(Vec2(1000000, 1000000));
+    hand->setPosition(kit::kHintUnused);
     hand->setOpacity(0);
     addChild(hand, 0);
 
     ring = Sprite::create("RoundIndication.png");
     ring->setScale(s);
-    ring->setPosition(Vec2(1000000, 1000000));
+    ring->setPosition(kit::kHintUnused);
     ring->setOpacity(0);
     addChild(ring, 0);
 
@@ -39,7 +40,7 @@ bool HintAnimation::init() {
     tapHand->setVisible(false);
     addChild(tapHand, 0);
 
-    arrowHand = createSprite(this, "HandIndication.png", Vec2(10000, 10000), 20);
+    arrowHand = createSprite(this, "HandIndication.png", kit::kHintParked, 20);
     arrowHand->setAnchorPoint(Vec2(0.5f, 0.5f));
     return true;
 }
@@ -69,7 +70,7 @@ void HintAnimation::ShowArrowHint(const Vec2& point, float rotation, float delay
 
 void HintAnimation::HideArrowHint() {
     arrowHand->stopAllActions();
-    arrowHand->setPosition(Vec2(10000, 10000));
+    arrowHand->setPosition(kit::kHintParked);
 }
 
 void HintAnimation::OneWayHintAnimation(float delay, float x1, float y1, float x2, float y2, int repeat,
@@ -82,7 +83,7 @@ void HintAnimation::OneWayHintAnimation(float delay, float x1, float y1, float x
                                    MoveTo::create(0, start), DelayTime::create(0.2f), Show::create(), nullptr);
     hand->runAction(Sequence::create(DelayTime::create(delay), FadeIn::create(0),
                                      Repeat::create(cycle, static_cast<unsigned>(repeat)),
-                                     Place::create(Vec2(10000, 10000)), nullptr));
+                                     Place::create(kit::kHintParked), nullptr));
 }
 
 void HintAnimation::TwoWayHintAnimation(float delay, float x1, float y1, float x2, float y2, int repeat,
@@ -137,19 +138,19 @@ void HintAnimation::RoundHint(const Vec2& point, float delay) {
 
 void HintAnimation::HideRoundHint() {
     ring->stopAllActions();
-    ring->setPosition(Vec2(10000, 100000));
+    ring->setPosition(kit::kHintParkedLow);
     ring->setOpacity(0);
 }
 
 void HintAnimation::HideHint() {
     hand->stopAllActions();
-    hand->setPosition(Vec2(10000, 100000));
+    hand->setPosition(kit::kHintParkedLow);
     hand->setOpacity(0);
     ring->stopAllActions();
-    ring->setPosition(Vec2(10000, 100000));
+    ring->setPosition(kit::kHintParkedLow);
     ring->setOpacity(0);
     arrowHand->stopAllActions();
-    arrowHand->setPosition(Vec2(10000, 10000));
+    arrowHand->setPosition(kit::kHintParked);
     tapHand->stopAllActions();
-    tapHand->setPosition(Vec2(10000, 10000));
+    tapHand->setPosition(kit::kHintParked);
 }

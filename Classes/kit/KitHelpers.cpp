@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "Burst.h"
+#include "KitConstants.h"
 
 using namespace plat;
 
@@ -58,7 +59,7 @@ void ScaleInOutEffect(Node* node, float delay) {
     if (!node || node->getActionByTag(kPulseTag)) return;
     const float sx = node->getScaleX(), sy = node->getScaleY();
     auto* pulse = Sequence::create(ScaleTo::create(0.5f, sx + 0.1f, sy + 0.1f), ScaleTo::create(0.5f, sx, sy), nullptr);
-    auto* seq = Sequence::create(DelayTime::create(delay), Repeat::create(pulse, 4294967295u), nullptr);
+    auto* seq = Sequence::create(DelayTime::create(delay), Repeat::create(pulse, kit::kForever), nullptr);
     seq->setTag(kPulseTag);
     node->runAction(seq);
 }
@@ -122,7 +123,7 @@ void HideHint(Node* sprite) {
     if (!sprite) return;
     sprite->stopAllActions();
     sprite->setScale(1.0f);
-    sprite->setPosition(Vec2(100000, 100000));
+    sprite->setPosition(kit::kParked);
 }
 
 void ShowTappedHint(Node* sprite, const Vec2& point) {

@@ -103,6 +103,11 @@ void LevelBase::onTouchesEnded(Touch* touch, Event*) {
 
 void LevelBase::onKeyReleased(EventKeyboard::KeyCode key, Event*) {
     if (key != EventKeyboard::KeyCode::KEY_BACK || !backKeyAllowed()) return;
+    if (def_.backKeyStopsScene) {
+        stopAllActions();
+        unscheduleAllCallbacks();
+        unscheduleUpdate();
+    }
     LevelScreen::LeaveByBackKey(this);
 }
 

@@ -22,7 +22,7 @@
 //
 // Back key: when backKeyAllowed(), the scene leaves for the level screen
 // through LevelScreen::LeaveByBackKey (the one helper the bar and the popup
-// use too).
+// use too), with `backKeyStopsScene` after stopping the scene's own work.
 #pragma once
 
 #include <string>
@@ -65,6 +65,10 @@ struct LevelDef {
     float touchLock = 0;
     // Back key ignored for the scene's first seconds.
     float keyDelay = 1.0f;
+    // The back key first stops the scene layer's actions, its scheduled
+    // callbacks and its per-frame update, so nothing of the scene runs on
+    // during the iris to the level screen.
+    bool backKeyStopsScene = false;
     // Per-frame update scheduled (it compensates the running scene's scale).
     bool perFrameUpdate = true;
     // The end (FinishLevel): phase burst and popup delays from the call.

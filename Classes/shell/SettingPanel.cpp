@@ -3,6 +3,7 @@
 #include <new>
 
 #include "GameState.h"
+#include "KitConstants.h"
 #include "KitHelpers.h"
 #include "LevelScreen.h"
 #include "LevelTable.h"
@@ -11,9 +12,6 @@
 
 using namespace plat;
 
-namespace {
-const Vec2 kParked(100000, 100000);
-}
 
 SettingPanel* SettingPanel::create() { return KitCreateLayer(new (std::nothrow) SettingPanel()); }
 
@@ -35,8 +33,8 @@ bool SettingPanel::init() {
     Next_Btn->setPosition(Vec2(win.width - 60 + I5_Width, win.height - 60));
     addChild(Next_Btn, 0);
 
-    if (RunningPhase <= 0) Previous_Btn->setPosition(kParked);
-    if (RunningPhase >= kLevelCount - 1) Next_Btn->setPosition(kParked);
+    if (RunningPhase <= 0) Previous_Btn->setPosition(kit::kParked);
+    if (RunningPhase >= kLevelCount - 1) Next_Btn->setPosition(kit::kParked);
 
     addKitListeners();
 
@@ -53,9 +51,9 @@ bool SettingPanel::onTouchesBegan(Touch* touch, Event*) {
     touchPoint = KitTouchInNode(touch, this);
     if (Previous_Btn->getNumberOfRunningActions() > 0) return false;
 
-    if (Level_Btn->getBoundingBox().containsPoint(touchPoint) && Level_Btn->getOpacity() == 255 &&
+    if (Level_Btn->getBoundingBox().containsPoint(touchPoint) && Level_Btn->getOpacity() == kit::kOpacityReady &&
         Level_Btn->isVisible()) {
-        Level_Btn->setOpacity(250);
+        Level_Btn->setOpacity(kit::kOpacityTapped);
         TapEffect(Level_Btn);
         getEventDispatcher()->setEnabled(false);
         if (Node* parent = getParent()) parent->stopAllActions();

@@ -6,12 +6,13 @@
 
 #include <string>
 
+#include "KitConstants.h"
 #include "SceneKit.h"
 #include "plat.h"
 
 class SettingPanel : public KitScreen {
 public:
-    static constexpr int kTag = 6666;
+    static constexpr int kTag = kit::kNavigationBarTag;
 
     static SettingPanel* create();
     ~SettingPanel() override;

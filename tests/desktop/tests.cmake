@@ -1,7 +1,13 @@
 # The desktop window under a virtual X server (Debian's xvfb): the test
-# program runs inside xvfb-run, with SDL's dummy audio driver. System
-# libraries the window loads (X11, D-Bus, Mesa) keep memory until exit, so
-# leak checking is off for this one test.
+# program runs inside xvfb-run, with SDL's dummy audio driver.
+# Leak checking is off for this one test, and only for what the system's
+# libraries keep: with it on, each window started reports 1,272 bytes in 4
+# allocations, none of them the game's: 1,032 bytes from libdbus-1 (SDL's
+# D-Bus connection) and 128 + 2 x 56 bytes from Mesa's software GL driver
+# and its libLLVM. Mesa is unloaded before the leak report is made, so its
+# frames show as "<unknown module>" and an LSan suppression file cannot name
+# them; the game's own allocations are leak-checked by every other test,
+# including the simulator runs of the same scripts.
 find_program(MW_XVFB_RUN xvfb-run)
 if(MW_XVFB_RUN)
   add_executable(desktop_window_test ${CMAKE_CURRENT_LIST_DIR}/window_test.cpp)

@@ -23,6 +23,7 @@ using namespace plat;
 namespace {
 
 using View = Phase2_TummyPainting;
+using shelltest::ShellTest;
 
 const Vec2 kParked(100000, 100000);
 const Vec2 kMouth(324, 500);
@@ -159,6 +160,7 @@ struct DragCase {
 };
 
 std::string dragName(const ::testing::TestParamInfo<DragCase>& info) { return info.param.name; }
+void PrintTo(const DragCase& c, std::ostream* os) { *os << c.name; }
 
 class DragTest : public TummyTest, public ::testing::WithParamInterface<DragCase> {
 protected:
@@ -190,7 +192,9 @@ TEST_P(DragTest, ThePictureFloatsAboveTheFingerAndAMissReturnsTheItemAndItsHint)
     EXPECT_EQ(view->held, View::Held::Nothing);
     EXPECT_EQ(view->DragImage->getPosition(), kParked);
     EXPECT_TRUE(arrowNear(c.arrowBack));
-    if (c.held == View::Held::Bowl) EXPECT_TRUE(view->Bowls[2]->isVisible());
+    if (c.held == View::Held::Bowl) {
+        EXPECT_TRUE(view->Bowls[2]->isVisible());
+    }
     if (c.held == View::Held::Headphones) {
         EXPECT_TRUE(view->Headphones->isVisible());
         EXPECT_EQ(view->HeadphoneShadow->getScaleX(), 1.0f);
@@ -347,6 +351,7 @@ struct ControlCase {
 };
 
 std::string controlName(const ::testing::TestParamInfo<ControlCase>& info) { return info.param.name; }
+void PrintTo(const ControlCase& c, std::ostream* os) { *os << c.name; }
 
 class ControlTest : public TummyTest, public ::testing::WithParamInterface<ControlCase> {};
 
@@ -432,28 +437,27 @@ TEST_F(TummyTest, ClosingPhotographsTheCanvasPinsItToTheTummyAndEndsTheLevelOnce
 
 TEST_F(TummyTest, ASecondCaptureReplacesThePictureOnTheTummyAndDoesNotFinishAgain) {
     openPopup();
+    tapNode(view->PaintPopup->Bottles[2]);
+    seconds(0.6);
     tapCell(kCoreCell);
     closeAndFinish();
     ASSERT_NE(view->Popup, nullptr);
+    ASSERT_NE(view->BoneSprite, nullptr);
     // The well-done popup swallows touches; take it away to paint again.
     view->Popup->removeFromParent();
     view->Popup = nullptr;
-    CCSkeletonSprite* first = view->BoneSprite;
-    ASSERT_NE(first, nullptr);
 
-    view->PaintPopup->Canvas->removeFromParent();
-    view->PaintPopup->Canvas = nullptr;
-    // Design 1 again, another colour: the new file shows, not a cached one.
-    view->setStep(View::Step::Designs);
+    // Design 1 again: a fresh canvas, and the fill keeps the bottle tapped
+    // last (magenta), not the red the new canvas starts its brush with.
     tapNode(view->Book);
     seconds(1.5);
     tapNode(view->DesignButtons[1]);
     seconds(1.3);
     ASSERT_TRUE(view->PaintPopup->isFullyOpen());
     EXPECT_TRUE(TummyPopup);
-    tapNode(view->PaintPopup->Bottles[2]);
-    seconds(0.6);
-    tapCell(kCoreCell);
+    EXPECT_EQ(cell(kCoreCell), Color4B(255, 255, 255, 255));
+    tapCell(kRingCell);
+    EXPECT_EQ(cell(kRingCell), Color4B(255, 45, 255, 255));
     closeAndFinish();
 
     EXPECT_EQ(events("file", "name", "CaptureImg.png").size(), 2u);
@@ -462,12 +466,16 @@ TEST_F(TummyTest, ASecondCaptureReplacesThePictureOnTheTummyAndDoesNotFinishAgai
         if (dynamic_cast<CCSkeletonSprite*>(child)) ++boneSprites;
     EXPECT_EQ(boneSprites, 1u) << "the earlier picture left the tummy";
     ASSERT_NE(view->CaptureSprite, nullptr);
-    // The texel of the core cell in the picture shown: canvas at (512, 170),
-    // rows counted from the top, a8r8g8b8.
+    // The picture shown is the new file, not the first one kept in a cache:
+    // texels of the canvas at (512, 170), rows counted from the top, a8r8g8b8.
     Texture2D* shown = view->CaptureSprite->getTexture();
     ASSERT_NE(shown->pixels(), nullptr);
-    const int px = 512 + static_cast<int>(kCoreCell.x), row = 767 - (170 + static_cast<int>(kCoreCell.y));
-    EXPECT_EQ(shown->pixels()[row * shown->getPixelsWide() + px], 0xFFFF2DFFu) << "magenta, not the first red";
+    auto texel = [shown](const Vec2& c) {
+        const int x = 512 + static_cast<int>(c.x), row = 767 - (170 + static_cast<int>(c.y));
+        return shown->pixels()[row * shown->getPixelsWide() + x];
+    };
+    EXPECT_EQ(texel(kRingCell), 0xFFFF2DFFu);
+    EXPECT_EQ(texel(kCoreCell), 0xFFFFFFFFu);
     EXPECT_EQ(countPlays("PARTICLE.mp3"), 1u) << "the level finishes once";
     EXPECT_EQ(view->Popup, nullptr);
     EXPECT_TRUE(TummyPopup) << "a later close does not finish the level";
@@ -485,6 +493,18 @@ TEST_F(TummyTest, TheBackKeyWithThePopupOpenClosesItAndTheBarIgnoresIt) {
     EXPECT_TRUE(view->PaintPopup->isClosing());
     seconds(1.0);
     EXPECT_NE(view->BoneSprite, nullptr);
+}
+
+TEST_F(TummyTest, ASecondBackPressWithinTwoSecondsOfAnAcceptedOneDoesNothing) {
+    openPopup();
+    back();
+    ASSERT_TRUE(view->PaintPopup->isClosing());
+    seconds(0.9);
+    ASSERT_FALSE(view->PaintPopup->isFullyOpen()) << "shrunk: a press would leave the scene now";
+    back();
+    frames(2);
+    EXPECT_EQ(transitions(), 0u);
+    EXPECT_EQ(runningName(), "Phase2_TummyPainting");
 }
 
 TEST_F(TummyTest, TheBackKeyDuringTheCloseBounceAddsNothing) {
@@ -510,6 +530,7 @@ struct LeaveCase {
 };
 
 std::string leaveName(const ::testing::TestParamInfo<LeaveCase>& info) { return info.param.name; }
+void PrintTo(const LeaveCase& c, std::ostream* os) { *os << c.name; }
 
 class LeaveTest : public TummyTest, public ::testing::WithParamInterface<LeaveCase> {};
 
@@ -573,6 +594,39 @@ TEST_F(TummyTest, ACaptureThatCannotBeSavedAttachesNothingAndStillEndsTheLevel) 
     ASSERT_NE(view->Mom->getCurrent(1), nullptr);
     EXPECT_NE(view->Popup, nullptr);
     EXPECT_FALSE(TummyPopup);
+}
+
+// A failed save can leave the picture of an earlier close on disk; it is not
+// this painting and does not go onto the tummy.
+TEST_F(TummyTest, AnOlderPictureLeftOnDiskIsNotAttachedAfterAFailedSave) {
+    std::filesystem::copy_file(shelltest::assetFolder() + "/Phase2_Sticker1.png", folder + "/CaptureImg.png");
+    view->captureSaved = false;
+    view->AttachPicture();
+    EXPECT_EQ(view->BoneSprite, nullptr);
+    EXPECT_EQ(view->CaptureSprite, nullptr);
+    seconds(1.1);
+    EXPECT_EQ(countPlays("Well done! you made a beautiful belly painting.mp3"), 1u);
+}
+
+TEST_F(ShellTest, WithoutItsFilesTheSceneStillRunsAndEnds) {
+    FileUtils::getInstance()->setSearchPaths({folder});
+    Scene* scene = View::createScene();
+    auto* view = dynamic_cast<View*>(scene->getChildren()[0]);
+    ASSERT_NE(view, nullptr);
+    show(scene);
+    EXPECT_FALSE(events("missing").empty());
+    seconds(4.6);
+    for (int i = 0; i < 8; ++i) tap(100 + 100 * static_cast<float>(i), 100 + 70 * static_cast<float>(i));
+    // The painting without pictures: an empty canvas, photographed and closed.
+    view->PaintPopup->ChooseDesign(4);
+    view->PaintPopup->Open();
+    seconds(0.3);
+    ASSERT_TRUE(view->PaintPopup->CloseFromButton());
+    seconds(4.0);
+    EXPECT_NE(view->Popup, nullptr) << "the level still ends";
+    EXPECT_EQ(runningName(), "Phase2_TummyPainting");
+    // No endless retries of a skeleton without animations.
+    EXPECT_LT(events("log").size(), 300u);
 }
 
 }  // namespace
