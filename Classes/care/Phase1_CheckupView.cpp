@@ -330,15 +330,7 @@ void Phase1_CheckupView::update(float dt) {
     }
 
     // The mother's reaction sound for each animation that has one.
-    mom = Mom->getCurrent(1);
-    if (mom && mom->getAnimation()) {
-        const std::string name = mom->getAnimation()->getName();
-        if (name != LastMomAnimation) {
-            LastMomAnimation = name;
-            const std::string file = plat::format("mom_%s.mp3", name.c_str());
-            if (FileUtils::getInstance()->isFileExist(file)) KitPlayOnce(file);
-        }
-    }
+    MomVoice.update(Mom);
 }
 
 // ------------------------------------------------------------------ touches

@@ -15,6 +15,7 @@
 
 #include <string>
 
+#include "AnimationVoice.h"
 #include "ContactMeter.h"
 #include "LevelBase.h"
 #include "Phase1_UltrasoundView.h"
@@ -64,8 +65,10 @@ public:
     int CuffPumps = 0;
     Phase1_UltrasoundView Ultrasound;
 
+    // Voices the mother's track-1 animation each time it changes.
+    AnimationVoice MomVoice{"mom_%s.mp3"};
+
     // Members (plain pointers to children owned by the node tree).
-    std::string LastMomAnimation;
     plat::Layer* BackLayer = nullptr;
     plat::Layer* MomLayer = nullptr;
     plat::Layer* ToolLayer = nullptr;

@@ -437,3 +437,20 @@ TEST(KitCooldown, BusyWhileItsCarrierRunsAnyAction) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(KitTrayTest, AHandOverSwitchesTheSceneAndTheBarBackKeysOffForGood) {
+    live();
+    scene->HandOverTo(TwoTools::createScene(), 0.5f);
+    EXPECT_FALSE(scene->keyListener->isEnabled());
+    EXPECT_FALSE(scene->Setting_Panel->keyListener->isEnabled());
+    // The back key during the hand-over reaches no listener of the old scene.
+    back();
+    EXPECT_TRUE(events("sound", "op", "stopAll").empty());
+    seconds(0.6);
+    EXPECT_EQ(runningName(), "TwoTools");
+    EXPECT_NE(Director::getInstance()->getRunningScene()->getChildren()[0], scene);
+}
+
+}  // namespace

@@ -14,6 +14,7 @@
 #include "HintAnimation.h"
 #include "Phase2_TummyPainting.h"
 #include "SettingPanel.h"
+#include "KitHelpers.h"
 #include "LevelFixture.h"
 #include "TummyPaintPopup.h"
 #include "WellDonePopup.h"
@@ -627,6 +628,21 @@ TEST_F(ShellTest, WithoutItsFilesTheSceneStillRunsAndEnds) {
     EXPECT_EQ(runningName(), "Phase2_TummyPainting");
     // No endless retries of a skeleton without animations.
     EXPECT_LT(events("log").size(), 300u);
+}
+
+// The capture puts the canvas at (512, 170) of a 1024 x 768 picture: a
+// design larger than 512 x 598 would be cut off on the tummy.
+TEST_F(ShellTest, EveryDesignFitsThePictureOnTheTummy) {
+    ASSERT_FALSE(shelltest::assetFolder().empty()) << "MW_ASSETS not set";
+    for (int d = 1; d <= View::kDesignCount; ++d) {
+        SCOPED_TRACE(d);
+        const Size shown = Sprite::create(getFormatedString("Phase2_TSticker%d.png", d))->getContentSize();
+        const Size areas = Sprite::create(getFormatedString("Phase2_Sticker%d.png", d))->getContentSize();
+        EXPECT_GT(shown.width, 0);
+        EXPECT_LE(shown.width, 512);
+        EXPECT_LE(shown.height, 598);
+        EXPECT_EQ(areas, shown) << "the areas' picture matches the picture shown";
+    }
 }
 
 }  // namespace
