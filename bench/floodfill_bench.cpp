@@ -1,6 +1,7 @@
 // The paint fill and the reveal stroke against OpenCV doing the same work:
 // cv::floodFill (4-connected, zero tolerance, CV_8UC3) and a masked copy per
-// brush stamp. Prints the ratio ours / OpenCV for every case.
+// brush stamp. Prints the ratio ours / OpenCV for every case. Our stroke
+// puts down each move's stamps in one call, as the reveal sprite does.
 #include <benchmark/benchmark.h>
 
 #include "BenchReport.h"
@@ -139,17 +140,19 @@ void oursReveal(benchmark::State& st) {
     for (int y = 0; y < 1024; ++y)
         for (int x = 0; x < 768; ++x) r.setCell(x, y, Color4B(x & 255, y & 255, 90, ((x / 16 + y / 16) % 3) ? 255 : 0));
     std::vector<uint8_t> tex(static_cast<size_t>(768) * 1024 * 4);
+    std::vector<plat::Vec2> corners;
     for (auto _ : st) {
         plat::Vec2 prev(100, 100);
         for (int m = 0; m < 200; ++m) {
             plat::Vec2 next = prev + plat::Vec2((m / 25) % 2 ? -14.0f : 14.0f, 14.2f);
             if (next.y > 900) next.y = 100;
-            // One stamp every 4 units, as a touch move of the reveal sprite.
+            // One stamp every 4 units, as a touch move of the reveal sprite:
+            // the move's stamps go down in one call, as the sprite puts them.
             float d = prev.distance(next);
-            for (int i = 0; i < static_cast<int>(d); i += 4) {
-                plat::Vec2 s = prev + (next - prev) * (static_cast<float>(i) / d) - plat::Vec2(1.28f, 1.28f);
-                r.stamp(s.x, s.y, 128, 128, tex.data());
-            }
+            corners.clear();
+            for (int i = 0; i < static_cast<int>(d); i += 4)
+                corners.push_back(prev + (next - prev) * (static_cast<float>(i) / d) - plat::Vec2(1.28f, 1.28f));
+            r.stamps(corners, 128, 128, tex.data());
             prev = next;
         }
         benchmark::DoNotOptimize(tex.data());

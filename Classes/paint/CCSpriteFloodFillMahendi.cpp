@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "PaintCapture.h"
 #include "SceneKit.h"
@@ -157,6 +158,10 @@ void CCSpriteFloodFillMahendi::onTouchesMoved(Touch* touch, Event*) {
         int bw = static_cast<int>(brush.width), bh = static_cast<int>(brush.height);
         int steps = static_cast<int>(d);
         auto* tex = static_cast<uint8_t*>(paintTexture->getTexData());
+        // The move's stamps go down together: where they overlap, a cell is
+        // copied once.
+        thread_local std::vector<Vec2> corners;
+        corners.clear();
         for (int i = 0; i < steps; i += 4) {
             if (!brushSoundLock &&
                 Rect(touchPoint.x + brushOffset.x, touchPoint.y + brushOffset.y, POSX * 5, POSY * 5).intersectsRect(brushArea)) {
@@ -166,8 +171,9 @@ void CCSpriteFloodFillMahendi::onTouchesMoved(Touch* touch, Event*) {
             }
             stampPoint = previousPoint + (strokeEnd - previousPoint) * (static_cast<float>(i) / d) + brushOffset -
                          Vec2(box.width, box.height) * 0.01f;
-            pattern.stamp(stampPoint.x, stampPoint.y, bw, bh, tex);
+            corners.push_back(stampPoint);
         }
+        pattern.stamps(corners, bw, bh, tex);
         paintTexture->markAllChanged();
         previousPoint = strokeEnd;
     }

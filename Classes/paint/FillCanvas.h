@@ -54,24 +54,42 @@ public:
                     long* painted = nullptr, RowSpan* rows = nullptr);
 
 private:
-    // A painted run, with the extent of the run it grew from (its parent, on
-    // row y - dir; dir 0 for the first run): the parent's row needs scanning
-    // only outside that extent, where the parent did not already paint.
-    struct Range {
-        int xLeft, xRight, y;
-        int parentLeft, parentRight, dir;
-    };
-
-    template <bool kVisited>
-    long spread(int x, int y, uint32_t seed, uint32_t paint, uint32_t texPaint, uint32_t* tex, RowSpan& rows);
+    // The fill works in two passes. The search finds the area on bit masks,
+    // one bit a cell and 64 cells a word, so walking a column touches a few
+    // bytes a row instead of the cells' and the texture's cache lines; the
+    // paint pass then writes the area row by row.
+    //
+    // The search takes whole runs of a word at once (bit arithmetic finds
+    // every run of open cells that touches a reached cell of the row above
+    // or below), and what waits on its stack is a word of a row, not a run:
+    // many short runs of a detailed picture cost one step.
+    //
+    // The masks are stored word column by word column (word k of row y at
+    // k * height + y), so that a walk down a column of the picture reads
+    // consecutive words as a walk along a row does.
+    //
+    // A word of masks is worked out from the cells when the search first
+    // reaches it (`_known`), so a small fill reads only the cells around it.
+    // `_match` holds the cells matching the start cell's colour; `_open`
+    // those of them the search has not reached yet. Since no cell is painted
+    // before the search ends, paint of the start cell's own colour (the
+    // eraser's white on a white area) needs no extra care.
+    //
+    // A word of the masks waiting on the stack: row * 32 + word.
+    using Word = uint32_t;
+    void learnWord(int y, int k, uint32_t seed);
+    long search(int x, int y, uint32_t seed, RowSpan& rows);
+    void paint(const RowSpan& rows, uint32_t paint, uint32_t texPaint, uint32_t* tex);
 
     int _w = 0, _h = 0;
+    int _words = 0;  // mask words per row
     std::vector<uint32_t> _cells;
-    // Generation stamps: a cell is visited by the running fill when its stamp
-    // equals `_generation`, so no fill clears the flags of the last one.
-    std::vector<uint32_t> _visited;
-    uint32_t _generation = 0;
-    // Runs still to be examined; w * h + 1 records, allocated with the canvas
-    // and left uninitialised (only the part a fill uses is ever touched).
-    std::unique_ptr<Range[]> _stack;
+    std::vector<uint64_t> _match, _open;
+    // Bit k of row y's entry: word k of the row's masks is worked out. Only
+    // the rows a fill touched are cleared after it.
+    std::vector<uint32_t> _known;
+    // Bit k of row y's entry: word k of row y is on the stack. A word is on
+    // it at most once, so the stack never holds more than all the words.
+    std::vector<uint32_t> _pending;
+    std::unique_ptr<Word[]> _stack;
 };

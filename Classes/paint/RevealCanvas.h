@@ -29,9 +29,18 @@ public:
     // One stamp of a bw x bh brush whose lower-left corner is (sx, sy): every
     // cell (trunc(bx + sx), trunc(by + sy)) on the canvas whose pattern alpha
     // is not 0 is copied into `texture` (RGBA 8-8-8-8, w x h, row-major).
-    void stamp(float sx, float sy, int bw, int bh, uint8_t* texture) const;
+    void stamp(float sx, float sy, int bw, int bh, uint8_t* texture);
+    // The stamps of one brush movement, one at each corner, with the texture
+    // left as stamping them one after the other leaves it: a stamp only ever
+    // copies the pattern, so a cell under several of them is copied once.
+    void stamps(const std::vector<plat::Vec2>& corners, int bw, int bh, uint8_t* texture);
 
 private:
     int _w = 0, _h = 0;
+    int _words = 0;  // words of `_cover` per row
     std::vector<uint32_t> _cells;
+    // The cells under the stamps being applied, one bit a cell, row by row;
+    // all clear between calls.
+    std::vector<uint64_t> _cover;
+    std::vector<uint64_t> _columns;  // one stamp's columns, as a row of `_cover`
 };

@@ -5,7 +5,8 @@
 // 11), the end of the feeding (the cry stopped by its own id, the phase burst
 // 4.1 s and the popup 5 s after the baby reached its mother), and the two
 // pictures of the photo shoot (the camera picture without alpha, the framed
-// one with it, both at the design size, the framed one copied to the gallery).
+// one with it, both at the design size, the framed one copied to the gallery,
+// and one compliment of five a second after the camera tap).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -128,6 +129,18 @@ TEST(DeliveryScript, ThePhotoShootWritesBothPicturesAndHandsTheFramedOneOver) {
     const double handed = firstAfter(r.trace, 0, {"SaveImageToGallery"});
     ASSERT_GE(written, 0);
     EXPECT_GE(handed, written);
+
+    // One compliment, drawn from five, 1 s after the camera tap.
+    const double tapped = firstAfter(r.trace, 0, {"\"file\":\"Camera Click.mp3\""});
+    int compliments = 0;
+    for (const char* line : {"What an amazing pose.mp3", "Its just amazing.mp3", "Nice pose.mp3", "Looks perfect.mp3",
+                             "Charming pose.mp3"}) {
+        const double at = firstAfter(r.trace, 0, {std::string("\"file\":\"") + line + "\""});
+        if (at < 0) continue;
+        ++compliments;
+        EXPECT_NEAR(at - tapped, 1.0, 0.05) << line;
+    }
+    EXPECT_EQ(compliments, 1);
     std::error_code ec;
     fs::remove_all(data, ec);
 }

@@ -184,6 +184,29 @@ TEST_F(FeedingTest, WhatIsLetGoOffTargetGoesBackAndWaitsUntilItIsHome) {
     up(kInCot);
 }
 
+// No input lock while she drinks: the baby may reach her first. The cry, its
+// hint and the glass's removal still come when the drink ends, and the cry
+// loops on until the popup stops every effect.
+TEST_F(FeedingTest, TheBabyFedWhileSheStillDrinksCriesOnUntilThePopup) {
+    giveTablet();
+    giveTablet();
+    giveGlass();
+    down(kInCot);
+    ASSERT_TRUE(view->Is_Dragging);
+    move(kAtMother);
+    up(kAtMother);
+    ASSERT_EQ(view->Work_Step, View::kDone);
+    EXPECT_EQ(plays("Baby_Hospital_cry.mp3").size(), 0u);
+    seconds(2.6);
+    const auto cries = plays("Baby_Hospital_cry.mp3");
+    ASSERT_EQ(cries.size(), 1u);
+    EXPECT_EQ(view->Mom->findSlot("Glass_1")->getColor().a, 0.0f);
+    seconds(2.6);
+    ASSERT_NE(view->Popup, nullptr);
+    EXPECT_EQ(events("sound", "op", "stop").size(), 0u) << "nothing stops the cry by its id";
+    EXPECT_FALSE(events("sound", "op", "stopAll").empty()) << "the popup stops it";
+}
+
 TEST_F(FeedingTest, BackKeyLeavesForTheLevelScreenAndStopsTheCry) {
     giveTablet();
     giveTablet();

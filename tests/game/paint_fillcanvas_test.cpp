@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <random>
 
@@ -105,8 +106,10 @@ TEST(FillCanvas, MatchesBreadthFirstFillOnBenchmarkPictures) {
 
 TEST(FillCanvas, MatchesBreadthFirstFillOnRandomPictures) {
     std::mt19937 rng(2026);
-    for (int round = 0; round < 300; ++round) {
-        int w = 1 + rng() % 24, h = 1 + rng() % 24;
+    for (int round = 0; round < 400; ++round) {
+        // Small pictures, and wider ones whose rows span several 64-cell
+        // words of the fill's masks.
+        int w = round % 2 ? 1 + rng() % 24 : 40 + rng() % 160, h = 1 + rng() % 24;
         fillpics::Picture p = fillpics::noise(w, h, (rng() % 60) / 100.0, rng());
         FillCanvas c;
         load(c, p);
@@ -123,6 +126,57 @@ TEST(FillCanvas, MatchesBreadthFirstFillOnRandomPictures) {
         if (col.r == s.r && col.g == s.g && col.b == s.b) continue;
         SCOPED_TRACE(testing::Message() << "round " << round << " " << w << "x" << h);
         expectFillMatches(c, x, y, col, rng() % 4 == 0);
+    }
+}
+
+// One-cell corridors down every other column (starting at column `phase`),
+// their walls broken at random (`gap`), and random line cells in them
+// (`block`): long columns of one-cell runs that end, branch and turn at
+// every horizontal position, the ends of the fill's 64-cell words included.
+fillpics::Picture corridors(int w, int h, int phase, double gap, double block, uint32_t seed) {
+    fillpics::Picture p(w, h, fillpics::kArea);
+    std::mt19937 rng(seed);
+    std::bernoulli_distribution isGap(gap), isBlock(block);
+    for (int x = 0; x < w; ++x)
+        for (int y = 0; y < h; ++y) {
+            bool wall = (x + phase) % 2 == 1;
+            bool line = wall ? !isGap(rng) : isBlock(rng);
+            p.at(x, y) = line ? fillpics::kLine : fillpics::kArea;
+        }
+    return p;
+}
+
+TEST(FillCanvas, MatchesBreadthFirstFillOnNarrowCorridors) {
+    std::mt19937 rng(77);
+    const int widths[] = {2, 63, 64, 65, 127, 128, 129, 200};
+    for (int w : widths) {
+        for (int round = 0; round < 12; ++round) {
+            int h = 1 + rng() % 40;
+            FillCanvas c;
+            load(c, corridors(w, h, round % 2, (round % 4) * 0.04, (round % 3) * 0.03, rng()));
+            // A start cell at a word's edge now and then.
+            int x = round % 3 == 0 ? std::min(w - 1, 63 + (round % 2)) : static_cast<int>(rng() % w);
+            int y = rng() % h;
+            if (c.cell(x, y) == kBlack) c.setCell(x, y, kWhite);
+            SCOPED_TRACE(testing::Message() << w << "x" << h << " round " << round << " from " << x << "," << y);
+            // The eraser's white keeps matching the white it paints over.
+            bool eraser = round % 5 == 4;
+            expectFillMatches(c, x, y, Color4B(200, 30, 40, 255), eraser);
+            if (!eraser) expectFillMatches(c, x, y, Color4B(20, 130, 40, 255), false);
+        }
+    }
+}
+
+TEST(FillCanvas, WholeSerpentinesFillAtEveryWordWidth) {
+    // The benchmark's pictures at widths around the 64-cell words: one long
+    // corridor, so any cell the fill loses at a word's edge shows.
+    for (int w : {63, 64, 65, 128, 131}) {
+        SCOPED_TRACE(w);
+        FillCanvas v, hz;
+        load(v, fillpics::verticalSerpentine(w, 37));
+        expectFillMatches(v, 0, 0, Color4B(200, 30, 40, 255), false);
+        load(hz, fillpics::horizontalSerpentine(w, 37));
+        expectFillMatches(hz, 0, 0, Color4B(200, 30, 40, 255), true);
     }
 }
 
