@@ -235,14 +235,14 @@ void OperationView4::powderDone() {
     toolBurst(Vec2(502, 353), "PARTICLE 1.mp3");
     Baby->addAnimation(1, "Laugh", false, 0);
     PowderBottle->setVisible(true);
-    PowderBottle->setOpacity(150);
+    PowderBottle->setOpacity(kit::kOpacityLocked);
     PowderBottle->stopAllActions();
     PowderBottle->setTexture("PowderBottle_1.png");
     Dragging = false;
     DragSprite->setPosition(kit::kParked);
     parkHand();
     CurrentStage = Stage::Diaper;
-    Box->setOpacity(255);
+    Box->setOpacity(kit::kOpacityReady);
     jumpForever(Box);
 }
 
@@ -257,7 +257,7 @@ void OperationView4::diaperOn() {
     Box->stopAllActions();
     Box->setPosition(kit::kParked);
     toolBurst(Vec2(486, 267), "PARTICLE 1.mp3");
-    Box->setOpacity(150);
+    Box->setOpacity(kit::kOpacityLocked);
     // The tap hint for swaddling.
     Hand->setRotation(-45);
     Hand->setPosition(Vec2(584, 238));
