@@ -57,6 +57,7 @@ LevelDef definition() {
     LevelDef d = LevelDefNamed("Maplewhisk : Phase3_IornView");
     d.backKeyLatch = true;
     d.layerZ = {0};  // the play layer
+    d.touchLayer = 0;  // touch points (and the touch-end log) in the play layer's space
     d.hintParent = 0;
     d.hintZ = 500;
     d.idleLines = kIdleLines;
@@ -104,10 +105,6 @@ Phase3_IornView::IronState Phase3_IornView::ironState() const {
 void Phase3_IornView::setIronState(IronState state) { Iron->setTag(state); }
 int Phase3_IornView::packedCount() const { return Bag ? Bag->getTag() : kIroningPhase; }
 int Phase3_IornView::clothesIroned() const { return ClothCounter ? ClothCounter->getTag() : 0; }
-
-Vec2 Phase3_IornView::inPlayLayer(const Vec2& point) const {
-    return PlayLayer->convertToNodeSpace(convertToWorldSpace(point));
-}
 
 // ------------------------------------------------------------------ set-up
 
@@ -368,8 +365,7 @@ void Phase3_IornView::popupAdded(WellDonePopup*) { Setting_Panel->setLocalZOrder
 
 // ------------------------------------------------------------------ input
 
-bool Phase3_IornView::touchBegan(const Vec2& point) {
-    touchPoint = inPlayLayer(point);
+bool Phase3_IornView::touchBegan(const Vec2&) {
     if (packedCount() < 0)
         TakeIron();
     else
@@ -377,16 +373,14 @@ bool Phase3_IornView::touchBegan(const Vec2& point) {
     return true;
 }
 
-void Phase3_IornView::touchMoved(const Vec2& point) {
-    touchPoint = inPlayLayer(point);
+void Phase3_IornView::touchMoved(const Vec2&) {
     if (packedCount() < 0)
         MoveIron();
     else
         DragThing();
 }
 
-void Phase3_IornView::touchEnded(const Vec2& point) {
-    touchPoint = inPlayLayer(point);
+void Phase3_IornView::touchEnded(const Vec2&) {
     Setting_Panel->setVisible(true);
     if (packedCount() < 0) {
         if (ironState() == kIronInHand) LetGoIron();

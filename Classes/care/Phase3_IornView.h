@@ -100,8 +100,6 @@ protected:
     void touchEnded(const plat::Vec2& point) override;
     void popupAdded(WellDonePopup* popup) override;
 
-    // A point of the scene layer in the play layer's space.
-    plat::Vec2 inPlayLayer(const plat::Vec2& point) const;
     void setIronState(IronState state);
     void startTrayPulse();
 

@@ -234,7 +234,13 @@ void Phase5_RoomPreparation::CheckAllStepsDone() {
 }
 
 void Phase5_RoomPreparation::PlayCompletionParticle() {
-    PhaseBurst(0.1f);
+    // The phase burst plays from a particle layer of its own, above the
+    // scene's, so it never shares a pending request with a tool burst.
+    ParticleSetup* burst = ParticleSetup::create();
+    if (burst) {
+        addChild(burst, kit::kOverlayLayerZ);
+        burst->ResetParticle(true, Vec2(0, 0), 0.1f);
+    }
     TouchMethod(1.9f);
     ShowWellDone(2.0f);
 }

@@ -82,20 +82,29 @@ void LevelBase::RestartIdleReminder() {
     if (Setting_Panel && !def_.idleLines.empty()) KitStartIdleReminder(Setting_Panel, [this] { PlayIdleVocal(); });
 }
 
+Node* LevelBase::touchSpace() {
+    const int i = def_.touchLayer;
+    return i >= 0 && i < static_cast<int>(layers.size()) ? static_cast<Node*>(layers[i]) : static_cast<Node*>(this);
+}
+
 bool LevelBase::onTouchesBegan(Touch* touch, Event*) {
+    // touch_issu corrects the scene layer's point; a content layer's point
+    // is converted from the corrected one.
     touchPoint = touch_issu(KitTouchInNode(touch, this));
+    Node* space = touchSpace();
+    if (space != this) touchPoint = space->convertToNodeSpace(convertToWorldSpace(touchPoint));
     KitStopIdleReminder(Setting_Panel);
     return touchBegan(touchPoint);
 }
 
 void LevelBase::onTouchesMoved(Touch* touch, Event*) {
-    touchPoint = KitTouchInNode(touch, this);
+    touchPoint = KitTouchInNode(touch, touchSpace());
     KitDefaultTouchMoved(dragNode, touch);
     touchMoved(touchPoint);
 }
 
 void LevelBase::onTouchesEnded(Touch* touch, Event*) {
-    touchPoint = KitTouchInNode(touch, this);
+    touchPoint = KitTouchInNode(touch, touchSpace());
     KitDefaultTouchEnded(dragNode, touchPoint);
     RestartIdleReminder();
     touchEnded(touchPoint);

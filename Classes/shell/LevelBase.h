@@ -14,11 +14,12 @@
 // `keyDelay`) and the touch listener; the event dispatcher on; the per-frame
 // update; the touch lock; the squeeze.
 //
-// Touches: onTouchesBegan stores the point (layer space, through touch_issu),
-// stops the idle reminder and asks touchBegan(); onTouchesMoved stores the
-// point (no touch_issu), drags `dragNode` if set and calls touchMoved();
-// onTouchesEnded stores the point, logs it, restarts the idle reminder and
-// calls touchEnded().
+// Touches: onTouchesBegan stores the point (the scene layer's space, through
+// touch_issu, then in the `touchLayer` content layer's space if the scene
+// names one), stops the idle reminder and asks touchBegan(); onTouchesMoved
+// stores the point (no touch_issu), drags `dragNode` if set and calls
+// touchMoved(); onTouchesEnded stores the point, logs it, restarts the idle
+// reminder and calls touchEnded().
 //
 // Back key: when backKeyAllowed(), the scene leaves for the level screen
 // through LevelScreen::LeaveByBackKey (the one helper the bar and the popup
@@ -53,6 +54,9 @@ struct LevelDef {
     bool hintLayer = true;
     int hintParent = -1;
     int hintZ = kit::kOverlayLayerZ;
+    // The content layer whose space the touch handlers' points (and the
+    // touch-end log line) are in; -1: the scene layer's.
+    int touchLayer = -1;
     // Particle layer on the scene layer.
     bool particleLayer = true;
     int particleZ = kit::kOverlayLayerZ;
@@ -133,7 +137,8 @@ protected:
     virtual void startScene() {}
     // Moves or parks the bar's buttons right after it is added.
     virtual void placeNavigationBar(SettingPanel* bar) {}
-    // Touch handlers of the scene (points in the scene layer's space).
+    // Touch handlers of the scene (points in the scene layer's space, or in
+    // the `touchLayer` content layer's).
     virtual bool touchBegan(const plat::Vec2& point) { return true; }
     virtual void touchMoved(const plat::Vec2& point) {}
     virtual void touchEnded(const plat::Vec2& point) {}
@@ -143,5 +148,8 @@ protected:
     virtual void popupAdded(WellDonePopup* popup) {}
 
 private:
+    // The node whose space touch points are in (the scene layer or `touchLayer`).
+    plat::Node* touchSpace();
+
     LevelDef def_;
 };

@@ -5,7 +5,9 @@
 //
 // Points are written in the scene layer's space (the layer is squeezed to
 // 0.8 about the centre); the fixture turns them into window touches.
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -120,6 +122,26 @@ TEST_F(ExerciseTest, StartsWithTheFirstExerciseShownAndNothingDone) {
     until(1.05);
     EXPECT_EQ(plays("Select your favourite exercise.mp3").size(), 1u);
     EXPECT_FALSE(isShare);  // this scene leaves the back-key latch alone
+}
+
+TEST_F(ExerciseTest, AWobblingButtonsBoxStaysClearOfItsNeighbourAndTheBarsButtons) {
+    // Through a whole wobble the first button's tilted box touches neither
+    // the second button nor the bar's Level and Previous buttons, so no tap
+    // reaches two of them.
+    SettingPanel* bar = view->Setting_Panel;
+    ASSERT_NE(bar, nullptr);
+    const Rect level = bar->getNodeToParentTransform().applyToRect(bar->Level_Btn->getBoundingBox());
+    const Rect previous = bar->getNodeToParentTransform().applyToRect(bar->Previous_Btn->getBoundingBox());
+    float tilt = 0;
+    for (int frame = 0; frame < 70; ++frame) {
+        const Rect box = view->PlayLayer->getNodeToParentTransform().applyToRect(view->Buttons[0]->getBoundingBox());
+        tilt = std::max(tilt, std::abs(view->Buttons[0]->getRotation()));
+        EXPECT_FALSE(box.intersectsRect(level)) << frame;
+        EXPECT_FALSE(box.intersectsRect(previous)) << frame;
+        EXPECT_FALSE(box.intersectsRect(view->Buttons[1]->getBoundingBox())) << frame;
+        frames(1);
+    }
+    EXPECT_GT(tilt, 9.5f);
 }
 
 // ------------------------------------------------------------------ touches and the back key

@@ -318,6 +318,9 @@ TEST_F(IroningTest, LettingGoKeepsWhatWasIronedAndTakingAgainGoesOn) {
     EXPECT_GT(view->TrayIron->getNumberOfRunningActions(), 0u);  // pulsing again
     EXPECT_EQ(alphaAt(ironed), 0);
 
+    // The touch end is logged at its play-layer point.
+    EXPECT_EQ(events("log", "text", "Vec2(POSX*600,POSY*400)").size(), 1u);
+
     // Taken again: the same cloth goes on, and no second two-way hint.
     down(view->TrayIron->getPosition());
     ASSERT_EQ(view->ironState(), View::kIronInHand);
