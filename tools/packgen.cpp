@@ -6,22 +6,28 @@
 // With --contact-sheet FILE it also writes one PNG page showing every picture.
 //
 // Manifest line:   name | kind [| option]...
-//   kinds: pic WxH | bg [WxH] | shade [WxH] | frame WxH [border=N] | mask WxH [hole=R] | lineart WxH | skeleton | particle | font | voice [text] | sfx | music
+//   kinds: pic WxH | bg [WxH] | shade [WxH] | frame WxH [border=N] | mask WxH [hole=R] | lineart WxH | glyph WxH TEXT | skeleton | particle | font | voice [text] | sfx | music
+//   glyph: TEXT alone (a digit, a sign) in dark bold letters with a light rim,
+//   as large as the picture holds, on a transparent ground: a label laid on
+//   another picture.
 //   lineart: a colouring picture, white areas bounded by hard black lines on a
 //   transparent ground; the last number in the name picks the layout, so two
 //   files with the same number ("A3.png", "B3.png") share their areas.
 //   name may hold {A..B} ranges (expanded, e.g. "Level_{1..13}_1.png").
 //   option "root": the asset goes to OUT/ (the app's own resources) instead of OUT/ZUV/.
 //   skeleton options: size=WxH  slots=name:WxH@x,y;...  anims=Name:seconds,...
+//     poses=Anim:bone@dx,dy+bone@dx,dy;...  while Anim plays, each listed
+//     bone is held (dx, dy) away from its place (a sitting or bending pose
+//     of a character whose set-up pose stands).
 //   particle options: burst|endless  color=r,g,b  count=N
 //
-// Continuation line:   + name | slots=... | anims=...
-//   adds slots and animations to the skeleton entry `name`. It may stand in
+// Continuation line:   + name | slots=... | anims=... | poses=...
+//   adds slots, animations and poses to the skeleton entry `name`. It may stand in
 //   any list and anywhere in it (before or after the entry): continuation
 //   lines attach by name once every list is read, so that each level can
 //   extend a shared skeleton in its own block. Slots and animations keep the
 //   order in which they are read (the entry's first, then the continuations
-//   in list and line order). A slot or animation named twice with the same
+//   in list and line order). A slot, animation or pose named twice with the same
 //   value is accepted once; with different values the pack is refused and
 //   both lines are named. A continuation for a name that has no skeleton
 //   entry, or with any other option, is refused.
@@ -306,6 +312,25 @@ Picture makeBox(const std::string& name, int w, int h, TextPainter& text) {
     return pic;
 }
 
+// Text alone, dark with a light rim and as large as the picture holds, on a
+// transparent ground: a digit or a sign laid on another picture (a key of a
+// dial pad).
+Picture makeGlyph(const std::string& textToShow, int w, int h, TextPainter& text) {
+    Picture pic(w, h);
+    for (int px = h * 4 / 5; px >= 6; --px) {
+        const int tw = text.measure(textToShow, px);
+        if (tw > w) continue;
+        const int x = (w - tw) / 2, base = (h + px * 7 / 10) / 2, ring = std::max(1, px / 14);
+        // A light rim first, so the text reads on dark and light ground alike.
+        for (int dy = -ring; dy <= ring; ++dy)
+            for (int dx = -ring; dx <= ring; ++dx)
+                if (dx || dy) text.draw(pic, textToShow, px, x + dx, base + dy, 250, 250, 250);
+        text.draw(pic, textToShow, px, x, base, 20, 20, 20);
+        break;
+    }
+    return pic;
+}
+
 // A see-through panel: a thick border with the name along the top, for
 // overlays drawn above the pictures they frame. With a border width given
 // the name is written inside the border, so nothing covers the window.
@@ -470,6 +495,22 @@ bool writeSkeleton(const fs::path& dir, const Asset& a, TextPainter& text, std::
         anims.push_back({part.substr(0, colon), d > 0 ? d : 1.0f});
     }
 
+    // Poses: animation name -> bones held away from their places.
+    std::map<std::string, std::vector<std::pair<std::string, std::pair<float, float>>>> poses;
+    for (auto& part : split(option(a, "poses"), ';')) {
+        size_t colon = part.find(':');
+        if (part.empty() || colon == std::string::npos) continue;
+        for (auto& held : split(part.substr(colon + 1), '+')) {
+            size_t at = held.find('@');
+            float dx = 0, dy = 0;
+            if (at == std::string::npos || std::sscanf(held.c_str() + at + 1, "%f,%f", &dx, &dy) != 2) {
+                err = "pose " + part + " needs bone@dx,dy";
+                return false;
+            }
+            poses[trim(part.substr(0, colon))].push_back({trim(held.substr(0, at)), {dx, dy}});
+        }
+    }
+
     // Shelf-pack the slot pictures into one page.
     int pageW = 64;
     for (auto& s : slots) pageW = std::max(pageW, s.w + 2);
@@ -527,13 +568,36 @@ bool writeSkeleton(const fs::path& dir, const Asset& a, TextPainter& text, std::
         uint32_t hsh = hashName(name);
         float angle = 3.0f + hsh % 5;
         float lift = 4.0f + (hsh >> 8) % 8;
-        js << (i ? ",\n" : "") << jsonQuote(name) << ":{\"bones\":{\"root\":{\"translate\":[{\"time\":0,\"x\":0,\"y\":0},"
-           << "{\"time\":" << d / 2 << ",\"x\":0,\"y\":" << lift << "},{\"time\":" << d << ",\"x\":0,\"y\":0}]}";
+        // Timelines by bone: the root bobs, the first four slots sway, posed
+        // bones hold their offsets for the whole animation.
+        std::vector<std::pair<std::string, std::string>> bones;
+        auto timelines = [&bones](const std::string& bone) -> std::string& {
+            for (auto& b : bones)
+                if (b.first == bone) return b.second;
+            bones.push_back({bone, ""});
+            return bones.back().second;
+        };
+        std::ostringstream tl;
+        tl << "\"translate\":[{\"time\":0,\"x\":0,\"y\":0},{\"time\":" << d / 2 << ",\"x\":0,\"y\":" << lift
+           << "},{\"time\":" << d << ",\"x\":0,\"y\":0}]";
+        timelines("root") = tl.str();
         for (size_t k = 0; k < slots.size() && k < 4; ++k) {
             float sign = (k % 2) ? -1.0f : 1.0f;
-            js << "," << jsonQuote(slots[k].name) << ":{\"rotate\":[{\"time\":0,\"angle\":0},{\"time\":" << d / 2
-               << ",\"angle\":" << sign * angle << "},{\"time\":" << d << ",\"angle\":0}]}";
+            std::ostringstream r;
+            r << "\"rotate\":[{\"time\":0,\"angle\":0},{\"time\":" << d / 2 << ",\"angle\":" << sign * angle
+              << "},{\"time\":" << d << ",\"angle\":0}]";
+            timelines(slots[k].name) = r.str();
         }
+        for (auto& [bone, off] : poses[name]) {
+            std::ostringstream t;
+            t << "\"translate\":[{\"time\":0,\"x\":" << off.first << ",\"y\":" << off.second << "},{\"time\":" << d
+              << ",\"x\":" << off.first << ",\"y\":" << off.second << "}]";
+            std::string& line = timelines(bone);
+            line += (line.empty() ? "" : ",") + t.str();
+        }
+        js << (i ? ",\n" : "") << jsonQuote(name) << ":{\"bones\":{";
+        for (size_t b = 0; b < bones.size(); ++b)
+            js << (b ? "," : "") << jsonQuote(bones[b].first) << ":{" << bones[b].second << "}";
         js << "}}";
     }
     js << "}}\n";
@@ -732,22 +796,26 @@ void attachContinuations(std::vector<Asset>& assets, const std::vector<Continuat
         for (auto& c : more)
             if (c.name == a.name) mine.push_back(&c);
         if (mine.empty()) continue;
-        std::vector<NamedItem> slots, anims;
+        std::vector<NamedItem> slots, anims, poses;
         mergeItems(slots, option(a, "slots"), ';', a.source, "slot", a.name, ok);
         mergeItems(anims, option(a, "anims"), ',', a.source, "animation", a.name, ok);
+        mergeItems(poses, option(a, "poses"), ';', a.source, "pose", a.name, ok);
         for (const Continuation* c : mine) {
             for (auto& o : c->opts) {
                 if (o.rfind("slots=", 0) == 0)
                     mergeItems(slots, o.substr(6), ';', c->source, "slot", a.name, ok);
                 else if (o.rfind("anims=", 0) == 0)
                     mergeItems(anims, o.substr(6), ',', c->source, "animation", a.name, ok);
+                else if (o.rfind("poses=", 0) == 0)
+                    mergeItems(poses, o.substr(6), ';', c->source, "pose", a.name, ok);
             }
         }
         std::vector<std::string> opts;
         for (auto& o : a.opts)
-            if (o.rfind("slots=", 0) != 0 && o.rfind("anims=", 0) != 0) opts.push_back(o);
+            if (o.rfind("slots=", 0) != 0 && o.rfind("anims=", 0) != 0 && o.rfind("poses=", 0) != 0) opts.push_back(o);
         if (!slots.empty()) opts.push_back("slots=" + joinItems(slots, ';'));
         if (!anims.empty()) opts.push_back("anims=" + joinItems(anims, ','));
+        if (!poses.empty()) opts.push_back("poses=" + joinItems(poses, ';'));
         a.opts = opts;
     }
     for (auto& c : more) {
@@ -781,9 +849,11 @@ std::vector<Asset> readManifest(const fs::path& dir, bool& ok) {
                 auto parts = split(t.substr(1), '|');
                 bool good = parts.size() >= 2 && !parts[0].empty();
                 for (size_t k = 1; good && k < parts.size(); ++k)
-                    good = parts[k].rfind("slots=", 0) == 0 || parts[k].rfind("anims=", 0) == 0;
+                    good = parts[k].rfind("slots=", 0) == 0 || parts[k].rfind("anims=", 0) == 0 ||
+                           parts[k].rfind("poses=", 0) == 0;
                 if (!good) {
-                    std::fprintf(stderr, "packgen: %s: expected '+ name | slots=... | anims=...'\n", where.c_str());
+                    std::fprintf(stderr, "packgen: %s: expected '+ name | slots=... | anims=... | poses=...'\n",
+                                 where.c_str());
                     ok = false;
                     continue;
                 }
@@ -943,6 +1013,13 @@ int main(int argc, char** argv) {
                     } else {
                         const int border = std::atoi(option(a, "border", "0").c_str());
                         ok2 = writePng(target, makeFrame(a.name, w, h, border, localText));
+                    }
+                } else if (a.kind == "glyph") {
+                    if (a.opts.size() < 2 || !parseSize(a.opts[0], w, h) || a.opts[1].empty()) {
+                        err = "glyph needs WxH and its text";
+                        ok2 = false;
+                    } else {
+                        ok2 = writePng(target, makeGlyph(a.opts[1], w, h, localText));
                     }
                 } else if (a.kind == "lineart") {
                     if (a.opts.empty() || !parseSize(a.opts[0], w, h)) {

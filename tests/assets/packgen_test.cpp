@@ -1,5 +1,6 @@
 // The pack generator's manifest lists: continuation lines extend a skeleton
-// entry from any list; a slot or animation named twice must agree.
+// entry from any list; a slot, animation or pose named twice must agree; a
+// pose holds bones away from their places while its animation plays.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -63,6 +64,27 @@ TEST(Packgen, ContinuationLinesExtendTheEntryFromAnyListInAnyOrder) {
     EXPECT_EQ(bodies, 1u) << slots;
 }
 
+// A pose holds the named bones away from their places for the whole of its
+// animation, next to the sway every animation has; other animations leave
+// those bones where they stand.
+TEST(Packgen, APoseHoldsItsBonesOffsetThroughItsAnimation) {
+    const PackRun r = packgen({{"shared.txt", "Mom | skeleton | size=200x300 | slots=body:100x100@0,50;a:10x10@0,0;"
+                                              "b:10x10@0,0;c:10x10@0,0;head:60x60@0,250 | anims=Idle:2,Sit:2\n"},
+                               {"home.txt", "+ Mom | poses=Sit:head@30,-120+body@5,-10\n"}});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    const size_t sit = r.json.find("\"Sit\":{");
+    ASSERT_NE(sit, std::string::npos) << r.json;
+    const std::string idle = r.json.substr(r.json.find("\"Idle\":{"), sit - r.json.find("\"Idle\":{"));
+    const std::string posed = r.json.substr(sit);
+    EXPECT_NE(posed.find("\"head\":{\"translate\":[{\"time\":0,\"x\":30,\"y\":-120},{\"time\":2,\"x\":30,\"y\":-120}]}"),
+              std::string::npos)
+        << posed;
+    // The body keeps its sway and holds its offset too.
+    EXPECT_NE(posed.find("\"body\":{\"rotate\":"), std::string::npos) << posed;
+    EXPECT_NE(posed.find("\"translate\":[{\"time\":0,\"x\":5,\"y\":-10}"), std::string::npos) << posed;
+    EXPECT_EQ(idle.find("\"head\""), std::string::npos) << idle;
+}
+
 struct Refusal {
     const char* name;
     std::map<std::string, std::string> lists;
@@ -86,6 +108,11 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"AnAnimationWithTwoLengths",
                 {{"shared.txt", kEntry + "+ Mom | anims=Idle:3\n"}},
                 {"shared.txt:3", "shared.txt:2", "Idle"}},
+        Refusal{"APoseWithTwoOffsets",
+                {{"shared.txt", kEntry + "+ Mom | poses=Idle:body@0,-10\n+ Mom | poses=Idle:body@0,-20\n"}},
+                {"shared.txt:3", "shared.txt:4", "Idle"}},
+        Refusal{"APoseWithoutItsOffset", {{"shared.txt", kEntry + "+ Mom | poses=Idle:body\n"}}, {"Idle"}},
+        Refusal{"AGlyphWithoutItsText", {{"shared.txt", "N.png | glyph | 30x36\n"}}, {"shared.txt:1", "N.png"}},
         Refusal{"NoEntryToContinue", {{"shared.txt", kEntry + "+ Dad | anims=Idle:2\n"}}, {"shared.txt:3", "Dad"}},
         Refusal{"AnotherOption", {{"shared.txt", kEntry + "+ Mom | size=10x10\n"}}, {"shared.txt:3"}}),
     [](const ::testing::TestParamInfo<Refusal>& i) { return std::string(i.param.name); });
