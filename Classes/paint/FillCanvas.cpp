@@ -4,8 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include <emmintrin.h>
-
 #include "CellMasks.h"
 #include "plat.h"
 
@@ -30,19 +28,17 @@ inline Color4B unpack(uint32_t v) {
     return Color4B(b[0], b[1], b[2], b[3]);
 }
 
-using cellmask::bitsFromTo;
-
 inline int ctz(uint64_t v) { return __builtin_ctzll(v); }
 inline int clz(uint64_t v) { return __builtin_clzll(v); }
 
 // Writes `v` into the cells of p[0..n) (n <= 64) whose bit is set in `bits`.
 inline void paintMasked(uint32_t* p, int n, uint64_t bits, uint32_t v) {
+#if MW_CELLMASK_SSE2
+    const __m128i pv = _mm_set1_epi32(static_cast<int>(v));
     if (n == 64 && bits == ~0ull) {
-        const __m128i pv = _mm_set1_epi32(static_cast<int>(v));
         for (int i = 0; i < 64; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), pv);
         return;
     }
-    const __m128i pv = _mm_set1_epi32(static_cast<int>(v));
     // Four cells at a time over the nibbles that hold bits, and one by one
     // where the row ends inside a nibble.
     int i = cellmask::firstNibbleCell(bits), end = cellmask::endNibbleCell(bits);
@@ -52,8 +48,10 @@ inline void paintMasked(uint32_t* p, int n, uint64_t bits, uint32_t v) {
         __m128i d = _mm_loadu_si128(q);
         _mm_storeu_si128(q, _mm_or_si128(_mm_and_si128(sel, pv), _mm_andnot_si128(sel, d)));
     }
-    for (; i < end && i < n; ++i)
-        if (bits >> i & 1) p[i] = v;
+    bits = i < 64 ? bits >> i << i : 0;
+#endif
+    for (; bits; bits &= bits - 1) p[ctz(bits)] = v;
+    (void)n;
 }
 
 }  // namespace
@@ -117,6 +115,7 @@ void FillCanvas::learnWord(int y, int k, uint32_t seed) {
     const int n = std::min(64, _w - k * 64);
     uint64_t bits = 0;
     int i = 0;
+#if MW_CELLMASK_SSE2
     if (n == 64) {
         // Sixteen cells a step: four compares packed down to one byte a cell.
         const __m128i rgb = _mm_set1_epi32(static_cast<int>(kRgbMask)), sv = _mm_set1_epi32(static_cast<int>(seed));
@@ -128,10 +127,10 @@ void FillCanvas::learnWord(int y, int k, uint32_t seed) {
             __m128i lo = _mm_packs_epi32(eq(i), eq(i + 4)), hi = _mm_packs_epi32(eq(i + 8), eq(i + 12));
             bits |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(lo, hi)))) << i;
         }
-    } else {
-        for (; i < n; ++i)
-            if ((p[i] & kRgbMask) == seed) bits |= 1ull << i;
     }
+#endif
+    for (; i < n; ++i)
+        if ((p[i] & kRgbMask) == seed) bits |= 1ull << i;
     size_t at = static_cast<size_t>(k) * _h + y;
     _match[at] = _open[at] = bits;
     _known[y] |= 1u << k;

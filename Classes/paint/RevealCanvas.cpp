@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include <emmintrin.h>
-
 #include "CellMasks.h"
 #include "plat.h"
 
@@ -47,6 +45,7 @@ namespace {
 // Copies the cells of src[0..n) (n <= 64) whose bit is set in `bits` and
 // whose alpha (the fourth byte) is not 0 into dst.
 inline void copyMasked(const uint32_t* src, uint32_t* dst, int n, uint64_t bits) {
+#if MW_CELLMASK_SSE2
     const __m128i zero = _mm_setzero_si128();
     int i = cellmask::firstNibbleCell(bits), end = cellmask::endNibbleCell(bits);
     for (; i < end && i + 4 <= n; i += 4) {
@@ -63,8 +62,13 @@ inline void copyMasked(const uint32_t* src, uint32_t* dst, int n, uint64_t bits)
         __m128i d = _mm_loadu_si128(out);
         _mm_storeu_si128(out, _mm_or_si128(_mm_and_si128(shown, p), _mm_andnot_si128(shown, d)));
     }
-    for (; i < end && i < n; ++i)
-        if ((bits >> i & 1) && (src[i] >> 24)) dst[i] = src[i];
+    bits = i < 64 ? bits >> i << i : 0;
+#endif
+    for (; bits; bits &= bits - 1) {
+        const int i = __builtin_ctzll(bits);
+        if (src[i] >> 24) dst[i] = src[i];
+    }
+    (void)n;
 }
 
 }  // namespace
