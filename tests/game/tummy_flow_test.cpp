@@ -127,6 +127,25 @@ TEST_F(TummyTest, TouchesAreIgnoredForFourAndAHalfSecondsAndTheBackKeyForOne) {
     EXPECT_EQ(transitions(), 1u);
 }
 
+// The reminder to give the medicine comes 13 s after the start only while
+// the medicine is still to be given (parameter: given before then).
+class ReminderTest : public TummyTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ReminderTest, TheMedicineReminderComesOnlyWhileTheMedicineIsStillToBeGiven) {
+    const bool given = GetParam();
+    if (given) {
+        live();
+        dragFromTo(centreOf(view->Pills), kMouth - Vec2(0, 60));
+        ASSERT_EQ(view->step(), View::Step::Fruit);
+    }
+    frames(static_cast<int>((start + 12.9 - now()) * 60));
+    EXPECT_EQ(countPlays("Give me medicine.mp3"), 0u);
+    seconds(0.2);
+    EXPECT_EQ(countPlays("Give me medicine.mp3"), given ? 0u : 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(MedicineGiven, ReminderTest, ::testing::Bool());
+
 // ------------------------------------------------------------------ care items
 
 TEST_F(TummyTest, AnItemTouchedBeforeItsStepDoesNothing) {
