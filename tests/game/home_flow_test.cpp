@@ -489,6 +489,24 @@ TEST_F(HomeTest, AFailureParksThePanelAndShowsThePopupOneSecondLater) {
     EXPECT_EQ(view->Held_Tool, -1);
 }
 
+// Once the race is over touches no longer move or return a carried tool: the
+// picture stays where the finger left it.
+TEST_F(HomeTest, WhenTheRaceEndsMidCarryThePictureStaysPut) {
+    callAmbulance();
+    carry(View::kJuice, kNowhere);
+    const Vec2 carried = view->Carried_Sprite->getPosition();
+    view->Oxygen_Bar->setPercentage(2.0f);
+    frames(1);
+    ASSERT_TRUE(view->Race_Over);
+    move(kJuiceDrop);
+    up(kJuiceDrop);
+    seconds(1.0);
+    EXPECT_EQ(view->Carried_Sprite->getPosition(), carried);
+    EXPECT_EQ(view->Carried_Sprite->getScaleX(), 1.0f);
+    EXPECT_LT(view->Juice_Bar->getPercentage(), 100.0f);
+    EXPECT_EQ(count("PARTICLE 1.mp3"), 0u);
+}
+
 TEST_F(HomeTest, ReplayRebuildsTheSceneWithoutATransition) {
     callAmbulance();
     view->Juice_Bar->setPercentage(2.0f);
