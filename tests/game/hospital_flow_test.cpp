@@ -45,10 +45,8 @@ protected:
     void SetUp() override {
         ShellTest::SetUp();
         ASSERT_FALSE(shelltest::assetFolder().empty()) << "MW_ASSETS not set";
-        Scene* scene = View::createScene();
-        view = dynamic_cast<View*>(scene->getChildren()[0]);
+        view = showScene<View>();
         ASSERT_NE(view, nullptr);
-        show(scene);
         start = now();
     }
     void TearDown() override {
@@ -487,10 +485,8 @@ TEST_F(HospitalTest, RemindersComeAfterTwentySecondsThenEveryTwentyFive) {
 
 TEST_F(ShellTest, TheHospitalSceneRunsWithoutItsFiles) {
     plat::FileUtils::getInstance()->setSearchPaths({folder});
-    Scene* scene = View::createScene();
-    auto* view = dynamic_cast<View*>(scene->getChildren()[0]);
+    View* view = showScene<View>();
     ASSERT_NE(view, nullptr);
-    show(scene);
     EXPECT_FALSE(events("missing").empty());
     plat::Trace::get().clearCaptured();
     seconds(6.5);
