@@ -15,7 +15,9 @@
 //   files with the same number ("A3.png", "B3.png") share their areas.
 //   name may hold {A..B} ranges (expanded, e.g. "Level_{1..13}_1.png").
 //   option "root": the asset goes to OUT/ (the app's own resources) instead of OUT/ZUV/.
-//   skeleton options: size=WxH  slots=name:WxH@x,y;...  anims=Name:seconds,...
+//   skeleton options: size=WxH  slots=name:WxH@x,y[>bx,by];...  anims=Name:seconds,...
+//     a slot's picture is drawn at (x, y) on its bone, which is at (bx, by)
+//     when given (a bone that carries something else, away from the picture)
 //     poses=Anim:bone@dx,dy+bone@dx,dy;...  while Anim plays, each listed
 //     bone is held (dx, dy) away from its place (a sitting or bending pose
 //     of a character whose set-up pose stands).
@@ -461,7 +463,8 @@ Picture makeStar(int s) {
 struct SlotSpec {
     std::string name;
     int w = 64, h = 64;
-    float x = 0, y = 0;
+    float x = 0, y = 0;    // where the picture is drawn
+    float bx = 0, by = 0;  // where its bone is (the picture's place unless given)
 };
 
 std::string jsonQuote(const std::string& s) {
@@ -479,7 +482,7 @@ bool writeSkeleton(const fs::path& dir, const Asset& a, TextPainter& text, std::
     std::vector<SlotSpec> slots;
     std::string slotOpt = option(a, "slots");
     if (slotOpt.empty()) {
-        slots.push_back({"body", W, H, 0, H / 2.0f});
+        slots.push_back({"body", W, H, 0, H / 2.0f, 0, H / 2.0f});
     } else {
         for (auto& part : split(slotOpt, ';')) {
             if (part.empty()) continue;
@@ -491,6 +494,10 @@ bool writeSkeleton(const fs::path& dir, const Asset& a, TextPainter& text, std::
                 size_t at = rest.find('@');
                 parseSize(rest.substr(0, at), s.w, s.h);
                 if (at != std::string::npos) std::sscanf(rest.c_str() + at + 1, "%f,%f", &s.x, &s.y);
+                s.bx = s.x;
+                s.by = s.y;
+                size_t bone = rest.find('>');
+                if (bone != std::string::npos) std::sscanf(rest.c_str() + bone + 1, "%f,%f", &s.bx, &s.by);
             }
             slots.push_back(s);
         }
@@ -561,7 +568,7 @@ bool writeSkeleton(const fs::path& dir, const Asset& a, TextPainter& text, std::
     js << "{\"skeleton\":{\"hash\":\"" << std::hex << hashName(base) << std::dec
        << "\",\"spine\":\"3.6.53\",\"width\":" << W << ",\"height\":" << H << "},\n\"bones\":[{\"name\":\"root\"}";
     for (auto& s : slots)
-        js << ",\n{\"name\":" << jsonQuote(s.name) << ",\"parent\":\"root\",\"x\":" << s.x << ",\"y\":" << s.y << "}";
+        js << ",\n{\"name\":" << jsonQuote(s.name) << ",\"parent\":\"root\",\"x\":" << s.bx << ",\"y\":" << s.by << "}";
     js << "],\n\"slots\":[";
     for (size_t i = 0; i < slots.size(); ++i)
         js << (i ? ",\n" : "") << "{\"name\":" << jsonQuote(slots[i].name) << ",\"bone\":" << jsonQuote(slots[i].name)
@@ -569,7 +576,8 @@ bool writeSkeleton(const fs::path& dir, const Asset& a, TextPainter& text, std::
     js << "],\n\"skins\":{\"default\":{";
     for (size_t i = 0; i < slots.size(); ++i)
         js << (i ? ",\n" : "") << jsonQuote(slots[i].name) << ":{" << jsonQuote(slots[i].name)
-           << ":{\"width\":" << slots[i].w << ",\"height\":" << slots[i].h << "}}";
+           << ":{\"x\":" << slots[i].x - slots[i].bx << ",\"y\":" << slots[i].y - slots[i].by
+           << ",\"width\":" << slots[i].w << ",\"height\":" << slots[i].h << "}}";
     js << "}},\n\"animations\":{";
     for (size_t i = 0; i < anims.size(); ++i) {
         const auto& [name, d] = anims[i];
