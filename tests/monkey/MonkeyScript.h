@@ -3,14 +3,16 @@
 // any moment, the app sent to the background and back, and pauses, written
 // as a simulator script. The same seed always writes the same script.
 //
-//   monkey::Scene s = monkey::sceneNamed("level10_feeding", source);
-//   monkey::Play p = monkey::write(s, 7, 300);   // p.script, p.seconds
+//   const monkey::Scene* s = monkey::sceneNamed("level10_feeding");
+//   monkey::Play p = monkey::write(*s, 7, 300, source / "tests/levels");  // p.script, p.seconds
 //
 // Each scene starts from an opening: `level N`, or the first part of a level
 // play script up to a marker line (level 10's later scenes are reached by
 // playing through the scenes before them). Half the touches aim near the
 // points the level's own play script touches, so the random play gets past
-// the first screen; the rest land anywhere in the window.
+// the first screen; the rest land anywhere in the window. Style::along weaves
+// the random inputs into the level's own play instead, which reaches every
+// stage of the level with a child's noise in each.
 //
 // Also: `monkey::check(trace, output)` lists what a run must never show (a
 // sanitizer report, a missing file, a log line that reads as an error).
@@ -222,20 +224,42 @@ public:
         else line(rnd_.chance(8) ? "wait " + num(rnd_.between(3, 12)) : "wait " + num(rnd_.between(0.05, 2)));
     }
 
+    void input() {
+        const int r = rnd_.below(100);
+        if (r < 34) tap();
+        else if (r < 60) drag();
+        else if (r < 67) fingers();
+        else if (r < 72) quickTaps();
+        else if (r < 74) backKey();
+        else if (r < 78) away();
+        else pause();
+        if (rnd_.chance(60)) line("frames " + std::to_string(rnd_.below(30)));
+    }
+
+    // The opening as it stands, then `inputs` random inputs.
     Play write(const std::string& opening, int inputs) {
         std::istringstream in(opening);
         for (std::string l; std::getline(in, l);) line(l);
-        for (int i = 0; i < inputs; ++i) {
-            const int r = rnd_.below(100);
-            if (r < 34) tap();
-            else if (r < 60) drag();
-            else if (r < 67) fingers();
-            else if (r < 72) quickTaps();
-            else if (r < 74) backKey();
-            else if (r < 78) away();
-            else pause();
-            if (rnd_.chance(60)) line("frames " + std::to_string(rnd_.below(30)));
+        for (int i = 0; i < inputs; ++i) input();
+        play_.inputs = inputs;
+        return play_;
+    }
+
+    // The level's own play with random inputs woven in before a quarter of
+    // its commands (a child who mostly does the right thing, but not only),
+    // then random inputs until there are `inputs` of them.
+    Play weave(const std::string& playText, int inputs) {
+        std::istringstream in(playText);
+        int used = 0;
+        for (std::string l; std::getline(in, l);) {
+            const bool command = !l.empty() && l[0] != '#';
+            if (command && used < inputs && rnd_.chance(25)) {
+                input();
+                ++used;
+            }
+            line(l);
         }
+        for (; used < inputs; ++used) input();
         play_.inputs = inputs;
         return play_;
     }
@@ -255,15 +279,22 @@ inline std::string readFile(const std::filesystem::path& p) {
     return s.str();
 }
 
+struct Style {
+    bool brisk = false;  // short pauses only
+    bool along = false;  // woven into the level's own play (Writer::weave)
+};
+
 // The script of one random play of `scene`: its opening, then `inputs`
-// random inputs drawn from `seed`. `levels` is the folder of the play scripts;
-// `brisk` keeps the pauses short.
+// random inputs drawn from `seed` (or, `along`, the level's play script with
+// those inputs woven in). `levels` is the folder of the play scripts.
 inline Play write(const Scene& scene, uint64_t seed, int inputs, const std::filesystem::path& levels,
-                  bool brisk = false) {
+                  Style style = {}) {
+    const std::string play = readFile(levels / scene.playScript);
+    Writer w(scene, seed, aimPoints(play), style.brisk);
+    if (style.along) return w.weave(play, inputs);
     const std::string opening = scene.openingFile.empty()
                                     ? "wait 1\nlevel " + std::to_string(scene.level) + "\n"
                                     : openingOf(readFile(levels / scene.openingFile), scene.marker);
-    Writer w(scene, seed, aimPoints(readFile(levels / scene.playScript)), brisk);
     return w.write(opening, inputs);
 }
 

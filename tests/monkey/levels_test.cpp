@@ -20,7 +20,8 @@ TEST_P(RandomPlay, Survives) {
     const std::string source = tracetext::env("MW_SOURCE");
     ASSERT_FALSE(source.empty());
     // short pauses: a few hundred inputs in under two simulated minutes
-    const monkey::Play play = monkey::write(scene, 20261227, 250, std::filesystem::path(source) / "tests/levels", true);
+    const monkey::Play play = monkey::write(scene, 20261227, 250, std::filesystem::path(source) / "tests/levels",
+                                            {.brisk = true});
     simrun::Options o;
     if (!scene.defaultSeed) o.args = "--seed 11";
     const simrun::Result r = simrun::run(play.script, o);

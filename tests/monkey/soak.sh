@@ -4,6 +4,7 @@
 # aborts, hangs, missing files and error-like log lines.
 #   tests/monkey/soak.sh [BUILD_DIR] [SEEDS] [INPUTS] [JOBS] [SCENES...]
 #   defaults: build-asan 30 300 6, every scene (monkey_script --list)
+#   MONKEY_ALONG=1: the inputs woven into each level's own play script
 # Results go to BUILD_DIR/monkey/<scene>-<seed>/ (script, trace, output);
 # the run ends with one line per failing play and a summary.
 set -uo pipefail
@@ -14,17 +15,20 @@ gen=$build/tests/monkey_script
 [ -x "$gen" ] || { echo "soak: build the monkey_script target in $build first" >&2; exit 2; }
 scenes=("$@")
 [ ${#scenes[@]} -gt 0 ] || mapfile -t scenes < <("$gen" --list | cut -d' ' -f1)
-out=$build/monkey
+out=$build/monkey${MONKEY_ALONG:+-along}
 mkdir -p "$out"
-export build gen inputs out
+export build gen inputs out MONKEY_ALONG=${MONKEY_ALONG:-}
 
 one() {
     local scene=$1 seed=$2 dir=$out/$1-$2
     rm -rf "$dir"; mkdir -p "$dir/data"
-    "$gen" "$scene" "$seed" "$inputs" tests/levels > "$dir/play.txt" || { echo "FAIL $scene $seed generator"; return; }
+    "$gen" "$scene" "$seed" "$inputs" tests/levels ${MONKEY_ALONG:+--along} > "$dir/play.txt" || { echo "FAIL $scene $seed generator"; return; }
     local secs seedopt=(--seed "$seed")
     secs=$(sed -n 's/^# seconds //p' "$dir/play.txt")
+    # level 10's later scenes are reached by a play that needs the default
+    # seed (the race), and so is every woven play
     "$gen" --list | grep -q "^$scene default-seed" && seedopt=()
+    [ -n "${MONKEY_ALONG:-}" ] && seedopt=()
     # a hang: far longer than the play (the ASan build runs ~15x faster than
     # the clock; allow the clock itself plus a minute)
     local limit=$(awk -v s="$secs" 'BEGIN{printf "%d", s + 60}')
