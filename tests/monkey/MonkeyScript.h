@@ -163,7 +163,7 @@ public:
         if (rnd_.chance(5)) return {rnd_.chance(50) ? -5.0 : 1029.0, rnd_.between(-5, 773)};
         // the navigation bar's band (Level, Previous, Next at y 708) less
         // often than the rest, or most plays would leave the scene at once
-        const double y = rnd_.chance(4) ? rnd_.between(670, 768) : rnd_.between(0, 670);
+        const double y = !along_ && rnd_.chance(4) ? rnd_.between(670, 768) : rnd_.between(0, 670);
         return {rnd_.between(0, 1024), y};
     }
     static double clampX(double x) { return x < 0 ? 0 : x > 1024 ? 1024 : x; }
@@ -230,7 +230,7 @@ public:
         else if (r < 60) drag();
         else if (r < 67) fingers();
         else if (r < 72) quickTaps();
-        else if (r < 74) backKey();
+        else if (r < 74) along_ ? tap() : backKey();
         else if (r < 78) away();
         else pause();
         if (rnd_.chance(60)) line("frames " + std::to_string(rnd_.below(30)));
@@ -248,7 +248,10 @@ public:
     // The level's own play with random inputs woven in before a quarter of
     // its commands (a child who mostly does the right thing, but not only),
     // then random inputs until there are `inputs` of them.
+    // Woven inputs leave out the back key and the navigation bar, which
+    // would leave the level and the rest of its play.
     Play weave(const std::string& playText, int inputs) {
+        along_ = true;
         std::istringstream in(playText);
         int used = 0;
         for (std::string l; std::getline(in, l);) {
@@ -269,6 +272,7 @@ private:
     Random rnd_;
     std::vector<Point> aims_;
     bool brisk_;
+    bool along_ = false;
     Play play_;
 };
 
