@@ -12,6 +12,7 @@
 
 #include "BenchReport.h"
 #include "GameScenes.h"
+#include "SpriteWithHue.h"
 #include "core/Node.h"
 #include "draw/GLProgram.h"
 #include "draw/Renderer.h"
@@ -84,11 +85,7 @@ struct Scene {
         }
         // Hue-shifted pictures (the dress-up's tintable parts).
         if (hued > 0) {
-            GLProgram* p = GLProgramCache::getInstance()->getGLProgram("hue_program");
-            if (!p) {
-                p = GLProgram::createWithByteArrays(ccPositionTextureColor_noMVP_vert, "uniform mat3 u_hue;");
-                GLProgramCache::getInstance()->addGLProgram(p, "hue_program");
-            }
+            GLProgram* p = hueProgram();
             textures.push_back(makeTexture(300, 400, true, 200));
             for (int i = 0; i < hued; ++i) {
                 Sprite* s = Sprite::createWithTexture(textures.back());

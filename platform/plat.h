@@ -43,7 +43,6 @@
 #include "draw/TextureCache.h"
 #include "draw/TransitionFade.h"
 #include "host/HostBridge.h"
-#include "host/HostClasses.h"
 #include "host/HostEntryPoints.h"
 #include "skeleton/AnimationState.h"
 #include "skeleton/Atlas.h"

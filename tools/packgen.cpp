@@ -6,7 +6,7 @@
 // With --contact-sheet FILE it also writes one PNG page showing every picture.
 //
 // Manifest line:   name | kind [| option]...
-//   kinds: pic WxH | bg [WxH] | shade [WxH] | frame WxH [border=N] | mask WxH [hole=R] | lineart WxH | glyph WxH TEXT | skeleton | particle | font | voice [text] | sfx | music
+//   kinds: pic WxH [color=r,g,b] | bg [WxH] | shade [WxH] | frame WxH [border=N] | mask WxH [hole=R] | lineart WxH | glyph WxH TEXT | skeleton | particle | font | voice [text] | sfx | music
 //   glyph: TEXT alone (a digit, a sign) in dark bold letters with a light rim,
 //   as large as the picture holds, on a transparent ground: a label laid on
 //   another picture.
@@ -15,7 +15,9 @@
 //   files with the same number ("A3.png", "B3.png") share their areas.
 //   name may hold {A..B} ranges (expanded, e.g. "Level_{1..13}_1.png").
 //   option "root": the asset goes to OUT/ (the app's own resources) instead of OUT/ZUV/.
-//   skeleton options: size=WxH  slots=name:WxH@x,y;...  anims=Name:seconds,...
+//   skeleton options: size=WxH  slots=name:WxH@x,y[>bx,by];...  anims=Name:seconds,...
+//     a slot's picture is drawn at (x, y) on its bone, which is at (bx, by)
+//     when given (a bone that carries something else, away from the picture)
 //     poses=Anim:bone@dx,dy+bone@dx,dy;...  while Anim plays, each listed
 //     bone is held (dx, dy) away from its place (a sitting or bending pose
 //     of a character whose set-up pose stands).
@@ -282,10 +284,18 @@ std::string labelText(const std::string& name) {
 }
 
 // A labelled rounded box with a transparent margin and soft alpha edge.
-Picture makeBox(const std::string& name, int w, int h, TextPainter& text) {
+// `colour` "r,g,b" gives the box that colour (a colour the game means by the
+// picture, such as a spray bottle's paint); empty, a colour of the name.
+Picture makeBox(const std::string& name, int w, int h, TextPainter& text, const std::string& colour = "") {
     Picture pic(w, h);
     uint8_t r, g, b;
     nameColour(name, r, g, b);
+    int ri, gi, bi;
+    if (!colour.empty() && std::sscanf(colour.c_str(), "%d,%d,%d", &ri, &gi, &bi) == 3) {
+        r = static_cast<uint8_t>(std::clamp(ri, 0, 255));
+        g = static_cast<uint8_t>(std::clamp(gi, 0, 255));
+        b = static_cast<uint8_t>(std::clamp(bi, 0, 255));
+    }
     float margin = std::min(2.0f, std::min(w, h) / 8.0f);
     float radius = std::min(std::min(w, h) / 5.0f, 16.0f);
     for (int y = 0; y < h; ++y) {
@@ -453,7 +463,8 @@ Picture makeStar(int s) {
 struct SlotSpec {
     std::string name;
     int w = 64, h = 64;
-    float x = 0, y = 0;
+    float x = 0, y = 0;    // where the picture is drawn
+    float bx = 0, by = 0;  // where its bone is (the picture's place unless given)
 };
 
 std::string jsonQuote(const std::string& s) {
@@ -471,7 +482,7 @@ bool writeSkeleton(const fs::path& dir, const Asset& a, TextPainter& text, std::
     std::vector<SlotSpec> slots;
     std::string slotOpt = option(a, "slots");
     if (slotOpt.empty()) {
-        slots.push_back({"body", W, H, 0, H / 2.0f});
+        slots.push_back({"body", W, H, 0, H / 2.0f, 0, H / 2.0f});
     } else {
         for (auto& part : split(slotOpt, ';')) {
             if (part.empty()) continue;
@@ -483,6 +494,10 @@ bool writeSkeleton(const fs::path& dir, const Asset& a, TextPainter& text, std::
                 size_t at = rest.find('@');
                 parseSize(rest.substr(0, at), s.w, s.h);
                 if (at != std::string::npos) std::sscanf(rest.c_str() + at + 1, "%f,%f", &s.x, &s.y);
+                s.bx = s.x;
+                s.by = s.y;
+                size_t bone = rest.find('>');
+                if (bone != std::string::npos) std::sscanf(rest.c_str() + bone + 1, "%f,%f", &s.bx, &s.by);
             }
             slots.push_back(s);
         }
@@ -553,7 +568,7 @@ bool writeSkeleton(const fs::path& dir, const Asset& a, TextPainter& text, std::
     js << "{\"skeleton\":{\"hash\":\"" << std::hex << hashName(base) << std::dec
        << "\",\"spine\":\"3.6.53\",\"width\":" << W << ",\"height\":" << H << "},\n\"bones\":[{\"name\":\"root\"}";
     for (auto& s : slots)
-        js << ",\n{\"name\":" << jsonQuote(s.name) << ",\"parent\":\"root\",\"x\":" << s.x << ",\"y\":" << s.y << "}";
+        js << ",\n{\"name\":" << jsonQuote(s.name) << ",\"parent\":\"root\",\"x\":" << s.bx << ",\"y\":" << s.by << "}";
     js << "],\n\"slots\":[";
     for (size_t i = 0; i < slots.size(); ++i)
         js << (i ? ",\n" : "") << "{\"name\":" << jsonQuote(slots[i].name) << ",\"bone\":" << jsonQuote(slots[i].name)
@@ -561,7 +576,8 @@ bool writeSkeleton(const fs::path& dir, const Asset& a, TextPainter& text, std::
     js << "],\n\"skins\":{\"default\":{";
     for (size_t i = 0; i < slots.size(); ++i)
         js << (i ? ",\n" : "") << jsonQuote(slots[i].name) << ":{" << jsonQuote(slots[i].name)
-           << ":{\"width\":" << slots[i].w << ",\"height\":" << slots[i].h << "}}";
+           << ":{\"x\":" << slots[i].x - slots[i].bx << ",\"y\":" << slots[i].y - slots[i].by
+           << ",\"width\":" << slots[i].w << ",\"height\":" << slots[i].h << "}}";
     js << "}},\n\"animations\":{";
     for (size_t i = 0; i < anims.size(); ++i) {
         const auto& [name, d] = anims[i];
@@ -606,19 +622,6 @@ bool writeSkeleton(const fs::path& dir, const Asset& a, TextPainter& text, std::
 }
 
 // ---------------------------------------------------------------- particles
-
-std::string base64(const std::vector<uint8_t>& in) {
-    static const char* tbl = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    for (size_t i = 0; i < in.size(); i += 3) {
-        uint32_t v = in[i] << 16 | (i + 1 < in.size() ? in[i + 1] << 8 : 0) | (i + 2 < in.size() ? in[i + 2] : 0);
-        out += tbl[(v >> 18) & 63];
-        out += tbl[(v >> 12) & 63];
-        out += i + 1 < in.size() ? tbl[(v >> 6) & 63] : '=';
-        out += i + 2 < in.size() ? tbl[v & 63] : '=';
-    }
-    return out;
-}
 
 bool writeParticle(const fs::path& dir, const Asset& a) {
     bool endless = hasFlag(a, "endless");
@@ -880,6 +883,39 @@ std::vector<Asset> readManifest(const fs::path& dir, bool& ok) {
     return out;
 }
 
+// Reads a PNG as 8-bit RGBA. The loop and the caller's variables stay out
+// of the function that calls setjmp, so that a libpng error's longjmp
+// cannot leave any of them clobbered.
+bool readPng(const fs::path& path, int& w, int& h, std::vector<uint8_t>& data) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        std::fclose(f);
+        return false;
+    }
+    png_init_io(png, f);
+    png_read_info(png, info);
+    png_set_expand(png);
+    png_set_strip_16(png);
+    png_set_gray_to_rgb(png);
+    png_set_add_alpha(png, 0xff, PNG_FILLER_AFTER);
+    png_read_update_info(png, info);
+    const int pw = png_get_image_width(png, info), ph = png_get_image_height(png, info);
+    std::vector<uint8_t> pixels(static_cast<size_t>(pw) * ph * 4);
+    std::vector<png_bytep> rows(ph);
+    for (int y = 0; y < ph; ++y) rows[y] = pixels.data() + static_cast<size_t>(y) * pw * 4;
+    png_read_image(png, rows.data());
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(f);
+    w = pw;
+    h = ph;
+    data = std::move(pixels);
+    return true;
+}
+
 bool contactSheet(const fs::path& root, const fs::path& out, TextPainter& text) {
     std::vector<fs::path> pics;
     for (auto& e : fs::recursive_directory_iterator(root))
@@ -890,29 +926,9 @@ bool contactSheet(const fs::path& root, const fs::path& out, TextPainter& text) 
     Picture sheet(cols * cell, std::max(1, rows) * (cell + labelH));
     for (auto& px : sheet.rgba) px = 255;
     for (size_t i = 0; i < pics.size(); ++i) {
-        FILE* f = std::fopen(pics[i].c_str(), "rb");
-        if (!f) continue;
-        png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-        png_infop info = png_create_info_struct(png);
-        if (setjmp(png_jmpbuf(png))) {
-            png_destroy_read_struct(&png, &info, nullptr);
-            std::fclose(f);
-            continue;
-        }
-        png_init_io(png, f);
-        png_read_info(png, info);
-        png_set_expand(png);
-        png_set_strip_16(png);
-        png_set_gray_to_rgb(png);
-        png_set_add_alpha(png, 0xff, PNG_FILLER_AFTER);
-        png_read_update_info(png, info);
-        int w = png_get_image_width(png, info), h = png_get_image_height(png, info);
-        std::vector<uint8_t> data(static_cast<size_t>(w) * h * 4);
-        std::vector<png_bytep> rowsP(h);
-        for (int y = 0; y < h; ++y) rowsP[y] = data.data() + static_cast<size_t>(y) * w * 4;
-        png_read_image(png, rowsP.data());
-        png_destroy_read_struct(&png, &info, nullptr);
-        std::fclose(f);
+        int w = 0, h = 0;
+        std::vector<uint8_t> data;
+        if (!readPng(pics[i], w, h, data)) continue;
         int cx = static_cast<int>(i % cols) * cell, cy = static_cast<int>(i / cols) * (cell + labelH);
         float s = std::min(1.0f, static_cast<float>(cell - 4) / std::max(w, h));
         int dw = std::max(1, static_cast<int>(w * s)), dh = std::max(1, static_cast<int>(h * s));
@@ -988,7 +1004,7 @@ int main(int argc, char** argv) {
                         err = "pic needs WxH";
                         ok2 = false;
                     } else {
-                        ok2 = writePng(target, makeBox(a.name, w, h, localText));
+                        ok2 = writePng(target, makeBox(a.name, w, h, localText, option(a, "color")));
                     }
                 } else if (a.kind == "bg") {
                     w = 1024, h = 768;

@@ -183,7 +183,13 @@ void Phase2_TummyPainting::buildSidePanel() {
 void Phase2_TummyPainting::startScene() {
     showArrow(Hint, pillsArrow());
     scheduleOnce([this](float) { Start_Vocal(); }, 1.0f, "TummyStartVocal");
-    VoiceService::Say(13, "Give me medicine.mp3");
+    // The reminder to give the medicine: dropped once it has been given, so
+    // that it never asks again for a step done nor cuts off the next step's line.
+    scheduleOnce(
+        [this](float) {
+            if (step_ == Step::Medicine) VoiceService::SayNow("Give me medicine.mp3");
+        },
+        13.0f, "TummyMedicineReminder");
 }
 
 void Phase2_TummyPainting::setStep(Step step) {
@@ -267,7 +273,7 @@ bool Phase2_TummyPainting::openBook() {
         return false;
     const float s = ScreenScaleAverage;
     TapSound();
-    Hint->HideHint();
+    Hint->HideArrowHint();
     Book->runAction(Sequence::create(ScaleTo::create(0.2f, 1.1f * s), ScaleTo::create(0.2f, s),
                                      DelayTime::create(3.0f), nullptr));
     SidePanel->runAction(
@@ -280,7 +286,7 @@ bool Phase2_TummyPainting::pickHeadphones() {
     if (!Headphones->getBoundingBox().containsPoint(touchPoint) || held != Held::Nothing || step_ != Step::Music)
         return false;
     HeadphoneShadow->setScale(0);
-    Hint->HideHint();
+    Hint->HideArrowHint();
     Hint->ShowArrowHint(D(466, 305), -45, 0, 2, false);
     TapSound();
     held = Held::Headphones;
@@ -295,7 +301,7 @@ bool Phase2_TummyPainting::pickBowl() {
     for (int b = kBowlCount; b >= 1; --b) {
         if (!Bowls[b]->getBoundingBox().containsPoint(touchPoint)) continue;
         if (held != Held::Nothing || step_ != Step::Fruit) return false;
-        Hint->HideHint();
+        Hint->HideArrowHint();
         Hint->ShowArrowHint(Vec2(POSX * 324 + 35, POSY * 510), -45, 0, 2, false);
         TapSound();
         held = Held::Bowl;
@@ -351,7 +357,7 @@ void Phase2_TummyPainting::feedMedicine() {
 
 void Phase2_TummyPainting::feedBowl() {
     const float d = GetAnimationDuration(Mom, "Eat");
-    Hint->HideHint();
+    Hint->HideArrowHint();
     showArrow(Hint, {headphonesArrow().point, headphonesArrow().rotation, 3, false}, d + 1);
     setStep(Step::Music);
     swallow();
@@ -361,7 +367,7 @@ void Phase2_TummyPainting::feedBowl() {
 }
 
 void Phase2_TummyPainting::giveMusic() {
-    Hint->HideHint();
+    Hint->HideArrowHint();
     setStep(Step::Listening);
     held = Held::Nothing;
     parkDrag();
@@ -405,7 +411,7 @@ void Phase2_TummyPainting::returnHeld() {
     parkDrag();
     held = Held::Nothing;
     heldBowl = 0;
-    Hint->HideHint();
+    Hint->HideArrowHint();
     showArrow(Hint, a);
 }
 

@@ -15,6 +15,7 @@ using namespace plat;
 namespace {
 
 constexpr const char* kStartVocalKey = "OperationView4StartVocal";
+const Vec2 kBottlePlace(949, 490);
 
 LevelDef tableDef() {
     LevelDef d = LevelDefNamed("Maplewhisk:OperationView4");
@@ -56,7 +57,7 @@ bool OperationView4::buildScene() {
     Pillow = place(FrontLayer, "Oparion_pillow.png", Vec2(492, 608), 3);
     Box = place(FrontLayer, "OPD_Tail.png", Vec2(933, 639), 9);
     Box->setOpacity(kit::kOpacityLocked);
-    PowderBottle = place(FrontLayer, "PowderBottle_1.png", Vec2(949, 490), 9);
+    PowderBottle = place(FrontLayer, "PowderBottle_1.png", kBottlePlace, 9);
     PowderBottle->setOpacity(kit::kOpacityReady);
     jumpForever(PowderBottle);
     ClothBack = place(FrontLayer, "OpEration_Cloth_back.png", Vec2(489, 273), 9);
@@ -237,6 +238,9 @@ void OperationView4::powderDone() {
     PowderBottle->setVisible(true);
     PowderBottle->setOpacity(kit::kOpacityLocked);
     PowderBottle->stopAllActions();
+    // Its jump stopped at whatever height it had reached: the used bottle
+    // stands back on its place instead of hanging in the air.
+    PowderBottle->setPosition(kBottlePlace);
     PowderBottle->setTexture("PowderBottle_1.png");
     Dragging = false;
     DragSprite->setPosition(kit::kParked);

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "AnimationVoice.h"
 #include "Cooldown.h"
 #include "GameState.h"
 #include "HintAnimation.h"
@@ -17,7 +18,7 @@ using namespace plat;
 
 namespace {
 
-using Scene2 = Opration_Veiw_Second_Part;
+using Hospital = Opration_Veiw_Second_Part;
 
 constexpr const char* kMomJson = "Painting On Tummy.json";
 constexpr const char* kMomAtlas = "Painting On Tummy.atlas";
@@ -76,13 +77,13 @@ struct Spot {
     const char* slot;
     Vec2 point;
 };
-const Spot kMomSpotTable[Scene2::kMomSpots] = {
+const Spot kMomSpotTable[Hospital::kMomSpots] = {
     {"Drop_Mom_1", {772, 583}},
     {"Drop_Mom_2", {745, 541}},
     {"Drop_Mom_3", {777, 560}},
     {"Drop_Mom_4", {807, 537}},
 };
-const Spot kBabySpotTable[Scene2::kBabySpots] = {
+const Spot kBabySpotTable[Hospital::kBabySpots] = {
     {"Baby_Images/Drop_1", {704, 462}},
     {"Baby_Images/Drop_2", {742, 495}},
     {"Baby_Images/Drop_3", {708, 505}},
@@ -93,12 +94,12 @@ Rect babyTarget(const Vec2& p) { return Rect(p.x - 80, p.y, 45, 50); }
 
 // The panel tools: file, in-hand image and panel position (x shifted left by
 // I5_Width).
-struct ToolDef {
+struct PanelTool {
     const char* file;
     const char* inHand;
     float x, y;
 };
-const ToolDef kToolTable[4] = {
+const PanelTool kToolTable[4] = {
     {"O_2_Pnale_Stare.png", "O_2_Used_Stare.png", 228, 450},  // towel for the mother
     {"O_2_Pnale_Stare.png", "O_2_Used_Stare.png", 228, 450},  // its invisible twin for the baby
     {"O_2_bottel.png", "O_2_Used_Tablet.png", 50, 493},       // tablet bottle (scenery)
@@ -204,7 +205,7 @@ bool Opration_Veiw_Second_Part::buildScene() {
 
     createSprite(Play_Layer, "O_2_Bad_Left_Glass.png", D(778, 336), 3);
 
-    for (const ToolDef& t : kToolTable) {
+    for (const PanelTool& t : kToolTable) {
         const Vec2 home = Vec2(POSX * t.x - i5(), POSY * t.y);
         Tool_Pos.push_back(home);
         Sprite* tool = createSprite(Play_Layer, t.file, home, 1);
@@ -214,7 +215,7 @@ bool Opration_Veiw_Second_Part::buildScene() {
     Tools[kBabyTowel]->setOpacity(0);
     Tablet_Img = createSprite(Play_Layer, "O_2_Used_Tablet.png", Vec2(POSX * 80 - i5(), POSY * 460), 1);
     Glass_Shadow = createSprite(Play_Layer, "O_2_Glass_shadow.png", D(330, 465), 0);
-    for (const ToolDef& t : kToolTable) {
+    for (const PanelTool& t : kToolTable) {
         Sprite* inHand = createSprite(Play_Layer, t.inHand, Vec2(0, 0), 10);
         inHand->setScale(0);
         Used_Tools.push_back(inHand);
@@ -341,17 +342,14 @@ void Opration_Veiw_Second_Part::_Idle_Vaocl() {
 void Opration_Veiw_Second_Part::update(float dt) {
     LevelBase::update(dt);
     if (!Mom) return;
+    // A skeleton that lacks the idle animations (its files are missing) gets
+    // none queued, rather than a refused request every frame.
     TrackEntry* current = Mom->getCurrent(1);
-    if (!Idle_Anims.empty() && (!current || !current->getNext())) {
+    bool queueable = !Idle_Anims.empty();
+    for (const std::string& name : Idle_Anims) queueable = queueable && Mom->findAnimation(name);
+    if (queueable && (!current || !current->getNext()))
         Mom->addAnimation(1, Idle_Anims[random32() % Idle_Anims.size()], false, 0);
-        current = Mom->getCurrent(1);
-    }
-    const std::string name = current && current->getAnimation() ? current->getAnimation()->getName() : "";
-    if (name != Last_Anim) {
-        Last_Anim = name;
-        const std::string voice = "mom_" + name + ".mp3";
-        if (FileUtils::getInstance()->isFileExist(voice)) KitPlayOnce(voice);
-    }
+    Mom_Voice.update(Mom);
 }
 
 // ------------------------------------------------------------------ touches

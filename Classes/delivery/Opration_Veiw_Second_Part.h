@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "AnimationVoice.h"
 #include "KitConstants.h"
 #include "LevelBase.h"
 #include "plat.h"
@@ -95,7 +96,8 @@ public:
     plat::Sprite* Weight_Img = nullptr;
     plat::Sprite* Scale_Shadow = nullptr;
     std::vector<std::string> Idle_Anims;
-    std::string Last_Anim;
+    // The mother's line for each newly started animation ("mom_%s.mp3").
+    AnimationVoice Mom_Voice{"mom_%s.mp3"};
     unsigned Voice_Id = 0;
     unsigned Idle_Voice_Id = 0;
     bool Sfx_Busy = false;

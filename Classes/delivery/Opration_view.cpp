@@ -592,9 +592,9 @@ void Opration_view::Phone_Proess() {
         key->setPosition(Vec2(POSX * kKeyPoints[i].x, POSY * kKeyPoints[i].y + kDialLift));
         Dial_Keys.push_back(key);
     }
-    Call_Key = createSprite(Dial_Layer, "Phone_cal_button.png", Vec2(513, 190 + kDialLift));
+    Call_Key = createSprite(Dial_Layer, "Phone_cal_button.png", Vec2(POSX * 513, POSY * 190 + kDialLift));
     for (const char* digit : {"Number_9.png", "Number_1.png", "Number_1.png"}) {
-        Sprite* typed = createSprite(Dial_Layer, digit, Vec2(543, 449 + kDialLift));
+        Sprite* typed = createSprite(Dial_Layer, digit, Vec2(POSX * 543, POSY * 449 + kDialLift));
         typed->setScale(0);
         Typed_Digits.push_back(typed);
     }

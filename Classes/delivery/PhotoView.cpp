@@ -218,7 +218,8 @@ void PhotoView::CloseFrame(bool finish) {
     Node* f = frame();
     Node* done = doneButton();
     if (!f || !done) return;
-    TapSound();
+    // The done button sounds its tap; the back key closes the frame silently.
+    if (finish) TapSound();
     done->runAction(Sequence::create(ScaleTo::create(0.2f, 0.8f), ScaleTo::create(0.1f, 1.0f),
                                      DelayTime::create(0.3f), nullptr));
     f->runAction(Sequence::create(DelayTime::create(0.3f), ScaleTo::create(0.3f, 0.0f),

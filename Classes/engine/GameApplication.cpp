@@ -1,5 +1,7 @@
 #include "GameApplication.h"
 
+#include "HostClasses.h"
+
 using namespace plat;
 
 void GameApplication::ShowFullScreenAd() {

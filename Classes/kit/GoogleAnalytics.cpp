@@ -1,5 +1,6 @@
 #include "GoogleAnalytics.h"
 
+#include "HostClasses.h"
 #include "plat.h"
 
 using namespace plat;

@@ -113,14 +113,35 @@ bool SpriteWithHue::initWithSpriteFrame(SpriteFrame* frame) {
 
 void SpriteWithHue::setupDefaultSettings() { _hue = 0.0f; }
 
-void SpriteWithHue::initShader() {
+namespace {
+// The shader's software version for the compositor: the texel's colour as a
+// row vector times u_hue (identity until set), its alpha times u_alpha.
+bool hueFragment(const GLProgram& program, float rows[16]) {
+    const std::vector<float>& hue = program.uniformValues("u_hue");
+    const std::vector<float>& alpha = program.uniformValues("u_alpha");
+    for (int i = 0; i < 16; ++i) rows[i] = 0;
+    for (int in = 0; in < 3; ++in)
+        for (int out = 0; out < 3; ++out)
+            rows[in * 4 + out] = hue.size() >= 9 ? hue[in * 3 + out] : (in == out ? 1.f : 0.f);
+    rows[15] = alpha.empty() ? 1.f : alpha[0];
+    return true;
+}
+}  // namespace
+
+GLProgram* hueProgram() {
     GLProgramCache* cache = GLProgramCache::getInstance();
     GLProgram* program = cache->getGLProgram(kProgramName);
     if (!program) {
         program = GLProgram::createWithByteArrays(ccPositionTextureColor_noMVP_vert, colorRotationShaderBody());
-        if (program) cache->addGLProgram(program, kProgramName);
+        if (!program) return nullptr;
+        cache->addGLProgram(program, kProgramName);
+        cache->setSoftwareFragment(kProgramName, hueFragment);
     }
-    if (program) setGLProgramState(GLProgramState::create(program));
+    return program;
+}
+
+void SpriteWithHue::initShader() {
+    if (GLProgram* program = hueProgram()) setGLProgramState(GLProgramState::create(program));
     updateColor();
 }
 

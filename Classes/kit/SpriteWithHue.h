@@ -17,6 +17,9 @@ void hueMatrix(float mat[3][3], float angle);
 void premultiplyAlpha(float mat[3][3], float alpha);
 // Fragment stage of the hue program.
 const char* colorRotationShaderBody();
+// The shared "hue_program": made on first use, cached, and registered with
+// the compositor together with the software version of its fragment stage.
+plat::GLProgram* hueProgram();
 
 class SpriteWithHue : public plat::Sprite {
 public:

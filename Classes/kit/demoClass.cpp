@@ -1,6 +1,7 @@
 #include "demoClass.h"
 
 #include "GameApplication.h"
+#include "HostClasses.h"
 #include "plat.h"
 
 using namespace plat;
@@ -8,6 +9,17 @@ using namespace plat;
 namespace {
 // The activity's static getters return the activity, which is ignored.
 constexpr const char* kActivityGetterSig = "()Lcom/maplewhisk/app/AppActivity;";
+
+// Without the Java side the desktop host does what the app's host does for
+// these calls: the shared picture and the gallery save land in folders under
+// the writable path, and the view's multi-touch follows the switch.
+[[maybe_unused]] const bool kDesktopAnswersRegistered = [] {
+    HostBridge::setDesktopAnswer(HostClasses::AndroidJNI, "SaveImageAndroidJNI", HostBridge::copyPictureInto("shared"));
+    HostBridge::setDesktopAnswer(HostClasses::AndroidJNI, "SaveImageToGallery", HostBridge::copyPictureInto("gallery"));
+    HostBridge::setDesktopAnswer(HostClasses::GLView, "multitouchon", HostBridge::switchMultiTouch(true));
+    HostBridge::setDesktopAnswer(HostClasses::GLView, "multitouchoff", HostBridge::switchMultiTouch(false));
+    return true;
+}();
 }  // namespace
 
 void demoClass::ZUVPromotion_HideMoreButton() {

@@ -173,8 +173,8 @@ void CCSpriteFloodFillMahendi::onTouchesMoved(Touch* touch, Event*) {
                          Vec2(box.width, box.height) * 0.01f;
             corners.push_back(stampPoint);
         }
-        pattern.stamps(corners, bw, bh, tex);
-        paintTexture->markAllChanged();
+        RevealCanvas::RowSpan rows = pattern.stamps(corners, bw, bh, tex);
+        if (rows.first <= rows.last) paintTexture->markRowsChanged(rows.first, rows.last);
         previousPoint = strokeEnd;
     }
     if (paintTexture) paintTexture->apply();

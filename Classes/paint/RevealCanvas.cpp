@@ -73,8 +73,8 @@ inline void copyMasked(const uint32_t* src, uint32_t* dst, int n, uint64_t bits)
 
 }  // namespace
 
-void RevealCanvas::stamps(const std::vector<plat::Vec2>& corners, int bw, int bh, uint8_t* texture) {
-    if (!texture || bw <= 0 || bh <= 0 || _w == 0 || _h == 0) return;
+RevealCanvas::RowSpan RevealCanvas::stamps(const std::vector<plat::Vec2>& corners, int bw, int bh, uint8_t* texture) {
+    if (!texture || bw <= 0 || bh <= 0 || _w == 0 || _h == 0) return RowSpan{};
     uint32_t* tex = reinterpret_cast<uint32_t*>(texture);
     const int words = _words;
     int firstRow = _h, lastRow = -1;
@@ -128,4 +128,5 @@ void RevealCanvas::stamps(const std::vector<plat::Vec2>& corners, int bw, int bh
             row[k] = 0;
         }
     }
+    return RowSpan{std::min(firstRow, lastRow + 1), lastRow};
 }

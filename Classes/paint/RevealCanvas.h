@@ -33,7 +33,12 @@ public:
     // The stamps of one brush movement, one at each corner, with the texture
     // left as stamping them one after the other leaves it: a stamp only ever
     // copies the pattern, so a cell under several of them is copied once.
-    void stamps(const std::vector<plat::Vec2>& corners, int bw, int bh, uint8_t* texture);
+    // Returns the first and last canvas row under them (so the upload can be
+    // limited); first > last when they miss the canvas.
+    struct RowSpan {
+        int first = 0, last = -1;
+    };
+    RowSpan stamps(const std::vector<plat::Vec2>& corners, int bw, int bh, uint8_t* texture);
 
 private:
     int _w = 0, _h = 0;

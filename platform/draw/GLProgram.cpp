@@ -128,6 +128,18 @@ GLProgram* GLProgramCache::getGLProgram(const std::string& key) {
 
 void GLProgramCache::removeAll() { _programs.clear(); }
 
+void GLProgramCache::setSoftwareFragment(const std::string& key, SoftwareFragment step) {
+    if (step)
+        _fragments[key] = std::move(step);
+    else
+        _fragments.erase(key);
+}
+
+const GLProgramCache::SoftwareFragment* GLProgramCache::getSoftwareFragment(const std::string& key) const {
+    auto it = _fragments.find(key);
+    return it == _fragments.end() ? nullptr : &it->second;
+}
+
 GLProgramState* GLProgramState::create(GLProgram* program) {
     auto* s = new GLProgramState();
     s->setGLProgram(program);

@@ -1,8 +1,8 @@
 // Shader programs without a GPU. A program is a named pair of sources and a
-// table of uniforms; the compositor recognises the programs it can run in
-// software by their cache name (the hue program, "hue_program") and reads the
-// uniform values a draw leaves in the program. Unknown programs draw like the
-// default textured program.
+// table of uniforms; the compositor runs in software the programs whose
+// fragment step the app registered under their cache name (as a colour
+// matrix, from the uniform values a draw leaves in the program). Other
+// programs draw like the default textured program.
 //
 // A program state carries one node's uniform values: fixed values and
 // callbacks run at every draw (which set values on the program through the
@@ -90,11 +90,25 @@ public:
     // Null when none; the engine's built-in names give the default program.
     GLProgram* getGLProgram(const std::string& key);
     void reloadDefaultGLPrograms() {}
+    // Drops the programs (their software fragment steps stay registered).
     void removeAll();
+
+    // The software version of a program's fragment step, registered under
+    // the program's cache name: from the uniform values the draw left in
+    // `program` it fills `rows` with a colour matrix and returns true (false
+    // draws like the default program). Each sampled texel (r, g, b, a; 0 to
+    // 255, premultiplied when the texture is) becomes
+    //   r * rows[0..3] + g * rows[4..7] + b * rows[8..11] + a * rows[12..15]
+    // (each row r, g, b, a), clamped; blending then goes on as usual.
+    using SoftwareFragment = std::function<bool(const GLProgram& program, float rows[16])>;
+    void setSoftwareFragment(const std::string& key, SoftwareFragment step);
+    // Null when none is registered under `key`.
+    const SoftwareFragment* getSoftwareFragment(const std::string& key) const;
 
 private:
     GLProgramCache() = default;
     std::map<std::string, RefPtr<GLProgram>> _programs;
+    std::map<std::string, SoftwareFragment> _fragments;
 };
 
 class GLProgramState : public Ref {

@@ -3,7 +3,7 @@
 //  - untinted quads under blends pixman has an exact operator for, axis-aligned
 //    (unrotated, mirrored or quarter-turned): one pixman composite, a plain blit
 //    when unscaled;
-//  - turned quads, tints, the hue program and the other blends the game uses:
+//  - turned quads, tints, programs run in software and the other blends the game uses:
 //    the span loop (SSE2), over texels sampled by pixman's scaler first when
 //    the quad is scaled but not turned;
 //  - anything else: a float per-pixel blend.
@@ -407,7 +407,7 @@ inline __m128i div255(__m128i x) {
 // Axis-aligned quads fill their whole box; turned quads the pixels whose
 // centres lie inside (hard edges, as a GPU draws them).
 // How a sample becomes the fragment: as it is, times the vertex colour, or
-// through the hue program's matrix.
+// through the colour matrix of a program run in software.
 enum Shade { kPlain, kTint, kHue };
 
 template <SpanBlend mode, bool nearest, int shade>
@@ -496,7 +496,7 @@ void spanLoop(Target& t, const uint32_t* region, int stride, int rw, int rh, con
             if constexpr (shade == kTint) {
                 src = _mm_srli_epi16(_mm_mullo_epi16(src, vcv), 8);
             } else if constexpr (shade == kHue) {
-                // (r, g, b) as a row vector times the matrix; alpha times u_alpha.
+                // (r, g, b, a) as a row vector times the colour matrix.
                 __m128 f = _mm_cvtepi32_ps(_mm_unpacklo_epi16(src, zero));  // b g r a
                 __m128 o = _mm_add_ps(
                     _mm_add_ps(_mm_mul_ps(_mm_shuffle_ps(f, f, _MM_SHUFFLE(2, 2, 2, 2)), hr),
@@ -581,17 +581,24 @@ void drawSpans(Target& t, const uint32_t* region, int stride, int rw, int rh, co
     }
 }
 
-bool hueProgram(GLProgramState* st, float m[9], float* alpha) {
+// The colour matrix of a program the app runs in software (registered
+// under its cache name), in the span loop's lanes: for each input channel
+// (r, g, b, a) a row of output lanes b, g, r, a.
+bool softwareFragment(GLProgramState* st, float lanes[16]) {
     if (!st || !st->getGLProgram()) return false;
     GLProgram* p = st->getGLProgram();
-    bool isHue = p->getCacheName() == "hue_program" ||
-                 p->getFragmentSource().find("u_hue") != std::string::npos;
-    if (!isHue) return false;
+    const GLProgramCache::SoftwareFragment* step = GLProgramCache::getInstance()->getSoftwareFragment(p->getCacheName());
+    if (!step || !*step) return false;
     st->apply();
-    const auto& hv = p->uniformValues("u_hue");
-    const auto& av = p->uniformValues("u_alpha");
-    for (int i = 0; i < 9; ++i) m[i] = hv.size() >= 9 ? hv[i] : (i % 4 == 0 ? 1.f : 0.f);
-    *alpha = av.empty() ? 1.f : av[0];
+    float rows[16];
+    for (int i = 0; i < 16; ++i) rows[i] = i % 5 == 0 ? 1.f : 0.f;
+    if (!(*step)(*p, rows)) return false;
+    for (int in = 0; in < 4; ++in) {
+        lanes[in * 4 + 0] = rows[in * 4 + 2];
+        lanes[in * 4 + 1] = rows[in * 4 + 1];
+        lanes[in * 4 + 2] = rows[in * 4 + 0];
+        lanes[in * 4 + 3] = rows[in * 4 + 3];
+    }
     return true;
 }
 
@@ -712,8 +719,8 @@ void Renderer::Impl::composite(Target& t, pixman_image_t* dst, const QuadCommand
         if (bw <= 0 || bh <= 0) return;
     }
 
-    float hue[9], hueAlpha = 1;
-    bool isHue = hueProgram(cmd.program, hue, &hueAlpha);
+    float fragmentLanes[16];
+    bool isSoftware = softwareFragment(cmd.program, fragmentLanes);
     bool premul = tex->hasPremultipliedAlpha();
     const Color4B& col = cmd.color;
     bool white = col.r == 255 && col.g == 255 && col.b == 255;
@@ -725,7 +732,7 @@ void Renderer::Impl::composite(Target& t, pixman_image_t* dst, const QuadCommand
     enum class View { Raw, Premul } view = View::Premul;
     pixman_op_t pop = PIXMAN_OP_OVER;
     bool useMask = true;  // multiply the source by the opacity
-    bool fast = !isHue && white;
+    bool fast = !isSoftware && white;
     if (fast) {
         if (bf == BlendFunc::ALPHA_PREMULTIPLIED) {
             if (premul) view = View::Premul;
@@ -757,7 +764,7 @@ void Renderer::Impl::composite(Target& t, pixman_image_t* dst, const QuadCommand
     // Nothing to draw at opacity 0 when the fragment then leaves the target
     // alone: premultiplied textures give a zero fragment; straight ones keep
     // their colour but a zero alpha.
-    if (op == 0 && !isHue) {
+    if (op == 0 && !isSoftware) {
         bool dstKeeps = bf.dst == GL_ONE || bf.dst == GL_ONE_MINUS_SRC_ALPHA;
         if (premul ? (dstKeeps || bf.dst == GL_ONE_MINUS_SRC_COLOR)
                    : (dstKeeps && (bf.src == GL_SRC_ALPHA || bf.src == GL_ZERO)))
@@ -769,7 +776,7 @@ void Renderer::Impl::composite(Target& t, pixman_image_t* dst, const QuadCommand
     // blend is one it knows; only programs and rare blends take the float path.
     SpanBlend spanMode;
     bool spannable = spanBlendFor(bf, &spanMode);
-    if (spannable && (isHue || !(fast && aligned))) {
+    if (spannable && (isSoftware || !(fast && aligned))) {
         const uint32_t* texels = tex->pixels();
         float o = op / 255.f;
         auto lane = [](float v) { return static_cast<uint16_t>(std::lround(clamp01(v) * 256.f)); };
@@ -777,15 +784,6 @@ void Renderer::Impl::composite(Target& t, pixman_image_t* dst, const QuadCommand
         float tint[3] = {col.b / 255.f, col.g / 255.f, col.r / 255.f};
         for (int i = 0; i < 3; ++i) vc[i] = lane(premul ? tint[i] * o : tint[i]);
         vc[3] = lane(o);
-        float rows[16] = {0};
-        if (isHue) {
-            for (int i = 0; i < 3; ++i) {  // input channel i (r, g, b) -> lanes b g r a
-                rows[i * 4 + 0] = hue[i * 3 + 2];
-                rows[i * 4 + 1] = hue[i * 3 + 1];
-                rows[i * 4 + 2] = hue[i * 3 + 0];
-            }
-            rows[15] = hueAlpha;
-        }
         bool nearest = unscaled || tex->isAliased();
         if (aligned && !nearest) {
             // Scaled but not turned: pixman's bilinear scaler samples the
@@ -812,11 +810,11 @@ void Renderer::Impl::composite(Target& t, pixman_image_t* dst, const QuadCommand
             if (!ok) return;
             Affine toScratch{1, 0, 0, 1, -static_cast<double>(box[0]), -static_cast<double>(box[1])};
             drawSpans(t, scratchRows.get(), bw, bw, bh, toScratch, T, w, h, box, true, true, vc, spanMode,
-                      isHue ? rows : nullptr);
+                      isSoftware ? fragmentLanes : nullptr);
             return;
         }
         drawSpans(t, texels + static_cast<size_t>(ry0) * texW + rx0, texW, regionW, regionH, M, T, w, h, box,
-                  aligned, nearest, vc, spanMode, isHue ? rows : nullptr);
+                  aligned, nearest, vc, spanMode, isSoftware ? fragmentLanes : nullptr);
         return;
     }
 
@@ -946,12 +944,14 @@ void Renderer::Impl::composite(Target& t, pixman_image_t* dst, const QuadCommand
             float sa = (texel >> 24) / 255.f, sr = ((texel >> 16) & 255) / 255.f,
                   sg = ((texel >> 8) & 255) / 255.f, sb = (texel & 255) / 255.f;
             FragColor f;
-            if (isHue) {
-                // The colour as a row vector times the 3 x 3 matrix; the tint is not used.
-                f.r = clamp01(sr * hue[0] + sg * hue[3] + sb * hue[6]);
-                f.g = clamp01(sr * hue[1] + sg * hue[4] + sb * hue[7]);
-                f.b = clamp01(sr * hue[2] + sg * hue[5] + sb * hue[8]);
-                f.a = clamp01(sa * hueAlpha);
+            if (isSoftware) {
+                // The program's colour matrix (lanes b, g, r, a per input
+                // channel); the tint is not used.
+                const float* L = fragmentLanes;
+                f.r = clamp01(sr * L[2] + sg * L[6] + sb * L[10] + sa * L[14]);
+                f.g = clamp01(sr * L[1] + sg * L[5] + sb * L[9] + sa * L[13]);
+                f.b = clamp01(sr * L[0] + sg * L[4] + sb * L[8] + sa * L[12]);
+                f.a = clamp01(sr * L[3] + sg * L[7] + sb * L[11] + sa * L[15]);
             } else {
                 f = {sr * tr, sg * tg, sb * tb, sa * o};
             }

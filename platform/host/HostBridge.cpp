@@ -3,15 +3,16 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <mutex>
-
-#include "base/Log.h"
-#include "base/Trace.h"
-#include "host/JniHelper.h"
+#include <utility>
 
 #include "base/FileUtils.h"
+#include "base/Log.h"
+#include "base/Trace.h"
 #include "core/Director.h"
 #include "core/GLView.h"
+#include "host/JniHelper.h"
 
 namespace plat {
 
@@ -138,17 +139,30 @@ void copyPicture(const std::string& name, const std::string& folder) {
         log("desktop host: could not copy %s into %s", name.c_str(), folder.c_str());
 }
 
+// The desktop host's answers, by class and method. Made on first use: the
+// app may register its answers while static objects are made.
+struct DesktopAnswers {
+    std::mutex mutex;
+    std::map<std::pair<std::string, std::string>, HostBridge::DesktopAnswer> byMethod;
+};
+DesktopAnswers& desktopAnswers() {
+    static DesktopAnswers answers;
+    return answers;
+}
+
 HostBridge::Value desktopCall(HostBridge::Result, const std::string& classPath, const std::string& method,
                               const std::vector<HostArg>& args) {
     HostBridge::Value v;
     v.found = true;
     Trace::get().event("host").str("class", classPath).str("method", method).raw("args", argsJson(args));
-    const std::string* first = args.empty() ? nullptr : std::get_if<std::string>(&args[0]);
-    if (method == "SaveImageAndroidJNI" && first) copyPicture(*first, "shared");
-    if (method == "SaveImageToGallery" && first) copyPicture(*first, "gallery");
-    // The desktop's own view answers the multi-touch switch.
-    if (method == "multitouchon" || method == "multitouchoff")
-        if (GLView* view = Director::getInstance()->getOpenGLView()) view->setMultipleTouchEnabled(method == "multitouchon");
+    HostBridge::DesktopAnswer answer;
+    {
+        DesktopAnswers& a = desktopAnswers();
+        std::lock_guard<std::mutex> lock(a.mutex);
+        auto it = a.byMethod.find({classPath, method});
+        if (it != a.byMethod.end()) answer = it->second;
+    }
+    if (answer) answer(args);
     return v;
 }
 
@@ -221,6 +235,28 @@ HostBridge::Value HostBridge::call(Result result, const std::string& classPath, 
     }
     if (JniHelper::getJavaVM()) return jvmCall(result, classPath, method, signature, args, sig.result);
     return desktopCall(result, classPath, method, args);
+}
+
+void HostBridge::setDesktopAnswer(const std::string& classPath, const std::string& method, DesktopAnswer answer) {
+    DesktopAnswers& a = desktopAnswers();
+    std::lock_guard<std::mutex> lock(a.mutex);
+    if (answer)
+        a.byMethod[{classPath, method}] = std::move(answer);
+    else
+        a.byMethod.erase({classPath, method});
+}
+
+HostBridge::DesktopAnswer HostBridge::copyPictureInto(const std::string& folder) {
+    return [folder](const std::vector<HostArg>& args) {
+        const std::string* name = args.empty() ? nullptr : std::get_if<std::string>(&args[0]);
+        if (name) copyPicture(*name, folder);
+    };
+}
+
+HostBridge::DesktopAnswer HostBridge::switchMultiTouch(bool on) {
+    return [on](const std::vector<HostArg>&) {
+        if (GLView* view = Director::getInstance()->getOpenGLView()) view->setMultipleTouchEnabled(on);
+    };
 }
 
 void HostBridge::setMissingMethods(const std::set<std::string>& methods) {

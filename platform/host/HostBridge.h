@@ -1,17 +1,16 @@
 // Calls from the game to the host's Java side.
 //
-//   HostBridge::callStaticVoid(HostClasses::AndroidJNI, "SaveImageToGallery",
-//                              "(Ljava/lang/String;)V", "Dorvil.png");
+//   HostBridge::callStaticVoid("org/example/Bridge", "saveToGallery",
+//                              "(Ljava/lang/String;)V", "photo.png");
 //
 // With a JavaVM (JNI_OnLoad ran) the call goes through JniHelper: the static
 // method is looked up, called with converted arguments (bool -> Z, int -> I,
 // float -> F, text -> Ljava/lang/String;), local references are released and
 // a pending exception is logged and cleared. Without one, the desktop host
-// answers: it traces {"ev":"host","class":c,"method":m,"args":[...]}, copies
-// a shared picture ("SaveImageAndroidJNI") into "shared/" under the writable
-// folder and a gallery save ("SaveImageToGallery") into "gallery/", switches
-// the GL view's multi-touch for "multitouchon" / "multitouchoff", and
-// returns false / 0 / "" for typed calls.
+// answers: it traces {"ev":"host","class":c,"method":m,"args":[...]}, runs the
+// answer the app registered for that class and method (setDesktopAnswer: a
+// picture copied into a folder under the writable path, the GL view's
+// multi-touch switched), and returns false / 0 / "" for typed calls.
 //
 // A method that cannot be found (or is named in setMissingMethods) is logged
 // and skipped; typed calls then return false / 0 / 0.0f / "". Arguments that
@@ -19,13 +18,12 @@
 // the virtual machine). callStaticVoid accepts any result type and drops it.
 #pragma once
 
+#include <functional>
 #include <set>
 #include <string>
 #include <type_traits>
 #include <variant>
 #include <vector>
-
-#include "host/HostClasses.h"
 
 namespace plat {
 
@@ -80,6 +78,18 @@ public:
     // The one entry behind the typed calls.
     static Value call(Result result, const std::string& classPath, const std::string& method,
                       const std::string& signature, const std::vector<HostArg>& args);
+
+    // ---- the desktop host ------------------------------------------------
+    // What the desktop host does for `classPath`.`method` beyond tracing it
+    // (replacing an earlier answer; an empty one removes it). Thread-safe.
+    using DesktopAnswer = std::function<void(const std::vector<HostArg>& args)>;
+    static void setDesktopAnswer(const std::string& classPath, const std::string& method, DesktopAnswer answer);
+    // Copies the picture a text first argument names (absolute, or under the
+    // writable path) into `folder` under the writable path; a missing one is
+    // logged and traced as missing.
+    static DesktopAnswer copyPictureInto(const std::string& folder);
+    // Switches the GL view's multi-touch on or off.
+    static DesktopAnswer switchMultiTouch(bool on);
 
     // Tests: methods (by name, or "classPath.method") that behave as "not
     // found" on both the desktop host and the virtual machine.

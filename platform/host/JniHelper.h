@@ -1,7 +1,7 @@
 // The bridge to the Java virtual machine, written against the JDK's jni.h.
 // The JavaVM comes from JNI_OnLoad (setJavaVM); getEnv() attaches the calling
 // thread when it is not attached yet (and detaches it when the thread ends).
-// Static methods are looked up by class path ("com/maplewhisk/app/AndroidJNI"),
+// Static methods are looked up by class path ("org/example/Bridge"),
 // name and signature; a method that is not found is logged and the call is
 // skipped. After every call a pending Java exception is logged and cleared.
 #pragma once

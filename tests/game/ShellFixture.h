@@ -123,6 +123,16 @@ protected:
         frames(1);
     }
 
+    // A new scene of `View` made the running one (through the hook); its
+    // layer, or null when the scene holds no such layer.
+    template <class View>
+    View* showScene() {
+        plat::Scene* scene = View::createScene();
+        View* view = scene->getChildren().empty() ? nullptr : dynamic_cast<View*>(scene->getChildren()[0]);
+        show(scene);
+        return view;
+    }
+
     void frames(int n) {
         for (int i = 0; i < n; ++i) plat::Director::getInstance()->mainLoop();
     }

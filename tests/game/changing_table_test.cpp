@@ -130,6 +130,7 @@ TEST_F(ChangingTableTest, PuffsCountAcrossAReleaseAndTheToolsUnlockInTurn) {
     EXPECT_EQ(plays("PARTICLE 1.mp3").size(), 1u);
     EXPECT_EQ(view->PowderBottle->getOpacity(), 150);
     EXPECT_EQ(view->PowderBottle->getNumberOfRunningActions(), 0u) << "no more jumping";
+    EXPECT_EQ(view->PowderBottle->getPosition(), kBottle) << "it stands on its place, not in mid-jump";
     EXPECT_EQ(view->Box->getOpacity(), 255);
     up(kOverBaby);
 

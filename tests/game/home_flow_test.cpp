@@ -8,6 +8,7 @@
 //
 // Points are the scene layer's design points; the fixture turns them into
 // window touches through the layer's squeeze.
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -377,6 +378,39 @@ INSTANTIATE_TEST_SUITE_P(
                       CareCase{"Mask", View::kMask, kMaskDrop, kMask, "", &View::Oxygen_Bar}),
     [](const ::testing::TestParamInfo<CareCase>& info) { return std::string(info.param.name); });
 
+// The placeholder mother sits with her face where the care tools go: the
+// bell rings on her face, the mask covers it, the glass she holds is at the
+// glass's target. (A pack that stands her up puts the mask on her chest.)
+TEST_F(HomeTest, TheCareToolsReachTheMothersFaceAndLips) {
+    auto inGame = [this](const std::string& bone) {
+        Bone* b = view->Mom_Skeleton->findBone(bone);
+        EXPECT_NE(b, nullptr) << bone;
+        if (!b) return Vec2();
+        return view->Game_Layer->convertToNodeSpace(
+            view->Mom_Skeleton->convertToWorldSpace(Vec2(b->getWorldX(), b->getWorldY())));
+    };
+    // The head is 330 x 300 skeleton units, drawn at 0.38.
+    const Vec2 half(330 * 0.38f / 2, 300 * 0.38f / 2);
+    auto onFace = [&](const Vec2& p) {
+        const Vec2 head = inGame("head");
+        return std::abs(p.x - head.x) < half.x && std::abs(p.y - head.y) < half.y;
+    };
+    callAmbulance();
+    holdRace();
+    EXPECT_TRUE(onFace(Vec2(657 + 15, 468 + 15))) << "bell target vs head " << inGame("head").x << ","
+                                                  << inGame("head").y;
+    carry(View::kMask, kMaskDrop);
+    frames(2);
+    EXPECT_TRUE(view->Carried_Sprite->getBoundingBox().containsPoint(inGame("head")));
+    seconds(kMask + 0.8);
+    up(kMaskDrop);
+    seconds(1.1);
+    carry(View::kJuice, kJuiceDrop);
+    frames(2);
+    EXPECT_LT(inGame("Glass_1").distance(Vec2(662 + 10, 397 + 10)), 40.0f);
+    up(kJuiceDrop);
+}
+
 // A finger kept down past the drop's 1.5 s lock neither drags nor drops the
 // tool again; an early release does not send it home; no other tool can be
 // picked until the care step is over.
@@ -453,6 +487,24 @@ TEST_F(HomeTest, AFailureParksThePanelAndShowsThePopupOneSecondLater) {
     // Tools can no longer be picked.
     tapAt(view->Tool_Home[View::kBell]);
     EXPECT_EQ(view->Held_Tool, -1);
+}
+
+// Once the race is over touches no longer move or return a carried tool: the
+// picture stays where the finger left it.
+TEST_F(HomeTest, WhenTheRaceEndsMidCarryThePictureStaysPut) {
+    callAmbulance();
+    carry(View::kJuice, kNowhere);
+    const Vec2 carried = view->Carried_Sprite->getPosition();
+    view->Oxygen_Bar->setPercentage(2.0f);
+    frames(1);
+    ASSERT_TRUE(view->Race_Over);
+    move(kJuiceDrop);
+    up(kJuiceDrop);
+    seconds(1.0);
+    EXPECT_EQ(view->Carried_Sprite->getPosition(), carried);
+    EXPECT_EQ(view->Carried_Sprite->getScaleX(), 1.0f);
+    EXPECT_LT(view->Juice_Bar->getPercentage(), 100.0f);
+    EXPECT_EQ(count("PARTICLE 1.mp3"), 0u);
 }
 
 TEST_F(HomeTest, ReplayRebuildsTheSceneWithoutATransition) {

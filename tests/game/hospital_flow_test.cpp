@@ -45,10 +45,8 @@ protected:
     void SetUp() override {
         ShellTest::SetUp();
         ASSERT_FALSE(shelltest::assetFolder().empty()) << "MW_ASSETS not set";
-        Scene* scene = View::createScene();
-        view = dynamic_cast<View*>(scene->getChildren()[0]);
+        view = showScene<View>();
         ASSERT_NE(view, nullptr);
-        show(scene);
         start = now();
     }
     void TearDown() override {
@@ -169,7 +167,7 @@ TEST_F(HospitalTest, TheMotherRocksTheCryingBabyThenKeepsHerIdleQueued) {
     ASSERT_NE(current, nullptr);
     EXPECT_EQ(current->getAnimation()->getName(), "Baby_Mom_Idle");
     EXPECT_NE(current->getNext(), nullptr);
-    EXPECT_EQ(view->Last_Anim, "Baby_Mom_Idle");
+    EXPECT_EQ(view->Mom_Voice.last(), "Baby_Mom_Idle");
 }
 
 // ------------------------------------------------------------------ the towel's hits
@@ -481,6 +479,26 @@ TEST_F(HospitalTest, RemindersComeAfterTwentySecondsThenEveryTwentyFive) {
     seconds(20.1);
     ASSERT_EQ(lines().size(), 3u);
     EXPECT_NEAR(lines()[2].t() - released, 20.0, 0.05);
+}
+
+// ------------------------------------------------------------------ missing files
+
+TEST_F(ShellTest, TheHospitalSceneRunsWithoutItsFiles) {
+    plat::FileUtils::getInstance()->setSearchPaths({folder});
+    View* view = showScene<View>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_FALSE(events("missing").empty());
+    plat::Trace::get().clearCaptured();
+    seconds(6.5);
+    // The towel is an empty sprite that no touch can hit; the scene goes on.
+    tap(188.8f, 450);
+    tap(675.2f, 590);
+    seconds(1.0);
+    EXPECT_EQ(runningName(), "Opration_Veiw_Second_Part");
+    EXPECT_EQ(view->move_Item, View::kNothing);
+    EXPECT_EQ(view->step(), View::Step::MomFace);
+    // A mother without animations gets none queued, and nothing is logged every frame.
+    EXPECT_LT(events("log").size(), 50u);
 }
 
 }  // namespace

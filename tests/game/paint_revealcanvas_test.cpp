@@ -15,12 +15,17 @@ namespace {
 
 // One stamp as the brush defines it, cell by cell: brush cell (bx, by) lands
 // on (trunc(bx + sx), trunc(by + sy)) and copies an opaque pattern cell.
-void referenceStamp(const RevealCanvas& r, Vec2 corner, int bw, int bh, std::vector<uint8_t>& tex) {
+// `rows` grows by the rows the stamp covers on the canvas.
+void referenceStamp(const RevealCanvas& r, Vec2 corner, int bw, int bh, std::vector<uint8_t>& tex,
+                    RevealCanvas::RowSpan& rows) {
     for (int by = 0; by < bh; ++by)
         for (int bx = 0; bx < bw; ++bx) {
             int cx = static_cast<int>(static_cast<float>(bx) + corner.x);
             int cy = static_cast<int>(static_cast<float>(by) + corner.y);
             if (cx < 0 || cy < 0 || cx >= r.width() || cy >= r.height()) continue;
+            if (rows.first > rows.last) rows = {cy, cy};
+            rows.first = std::min(rows.first, cy);
+            rows.last = std::max(rows.last, cy);
             Color4B c = r.cell(cx, cy);
             if (c.a == 0) continue;
             uint8_t* t = &tex[(static_cast<size_t>(cy) * r.width() + cx) * 4];
@@ -51,6 +56,7 @@ TEST(RevealCanvas, StampsOfAMoveLeaveWhatStampingEachInTurnLeaves) {
         for (int move = 0; move < 4; ++move) {
             int bw = 1 + rng() % 70, bh = 1 + rng() % 70;
             std::vector<Vec2> corners;
+            RevealCanvas::RowSpan rows;
             int n = rng() % 6;  // a move of one unit or less has no stamp
             Vec2 at(static_cast<float>(rng() % (w + 40)) - 20.5f, static_cast<float>(rng() % (h + 40)) - 20.25f);
             for (int i = 0; i < n; ++i) {
@@ -58,12 +64,19 @@ TEST(RevealCanvas, StampsOfAMoveLeaveWhatStampingEachInTurnLeaves) {
                 if (rng() % 4 == 0) c.x = awkward[rng() % 5];
                 if (rng() % 6 == 0) c.y = awkward[rng() % 5];
                 corners.push_back(c);
-                referenceStamp(r, c, bw, bh, expected);
+                referenceStamp(r, c, bw, bh, expected, rows);
             }
-            r.stamps(corners, bw, bh, ours.data());
+            RevealCanvas::RowSpan got = r.stamps(corners, bw, bh, ours.data());
             SCOPED_TRACE(testing::Message() << "round " << round << " move " << move << " " << w << "x" << h << " brush "
                                             << bw << "x" << bh);
             ASSERT_EQ(std::memcmp(ours.data(), expected.data(), ours.size()), 0);
+            // The rows to upload: exactly those under the stamps.
+            if (rows.first > rows.last) {
+                EXPECT_GT(got.first, got.last);
+            } else {
+                EXPECT_EQ(got.first, rows.first);
+                EXPECT_EQ(got.last, rows.last);
+            }
             // The sprite clears its texture between strokes: what an earlier
             // move copied must not come back with a later one.
             if (move == 1) {
@@ -73,7 +86,8 @@ TEST(RevealCanvas, StampsOfAMoveLeaveWhatStampingEachInTurnLeaves) {
         }
         // A single stamp does the same as a move of one.
         Vec2 c(awkward[round % 5], static_cast<float>(round % 7) - 3.0f);
-        referenceStamp(r, c, 50, 9, expected);
+        RevealCanvas::RowSpan unused;
+        referenceStamp(r, c, 50, 9, expected, unused);
         r.stamp(c.x, c.y, 50, 9, ours.data());
         ASSERT_EQ(std::memcmp(ours.data(), expected.data(), ours.size()), 0) << "single stamp, round " << round;
     }

@@ -179,8 +179,10 @@ TEST_F(PhotoTest, BackKeyIgnoredAtFirstThenClosesTheFrameAndKeepsTheLevel) {
 
     takePhoto();
     ASSERT_NE(view->frame(), nullptr);
+    const size_t taps = plays("Other button.mp3").size();
     back();
     seconds(1.5);
+    EXPECT_EQ(plays("Other button.mp3").size(), taps) << "the back key closes the frame without the done button's tap";
     EXPECT_EQ(runningName(), "PhotoView") << "the back key only closed the frame";
     EXPECT_EQ(view->frame(), nullptr);
     EXPECT_EQ(events("scene", "name", "TransitionRoundFade").size(), 0u);

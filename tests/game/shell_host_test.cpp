@@ -6,6 +6,7 @@
 #include "GoogleAnalytics.h"
 #include "host/HostEntryPoints.h"
 #include "NativeEntryPoints.h"
+#include "HostClasses.h"
 #include "ShellFixture.h"
 #include "SplashScreen.h"
 #include "demoClass.h"

@@ -6,6 +6,7 @@
 #include "AppDelegate.h"
 #include "MainScreen.h"
 #include "SceneKit.h"
+#include "HostClasses.h"
 #include "ShellFixture.h"
 
 using namespace plat;

@@ -5,6 +5,8 @@
 //
 // Points are written in the scene layer's own (unmirrored) space, as the
 // scene writes them; the fixture turns them into window touches.
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -126,6 +128,25 @@ TEST_F(TummyTest, TouchesAreIgnoredForFourAndAHalfSecondsAndTheBackKeyForOne) {
     frames(2);
     EXPECT_EQ(transitions(), 1u);
 }
+
+// The reminder to give the medicine comes 13 s after the start only while
+// the medicine is still to be given (parameter: given before then).
+class ReminderTest : public TummyTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ReminderTest, TheMedicineReminderComesOnlyWhileTheMedicineIsStillToBeGiven) {
+    const bool given = GetParam();
+    if (given) {
+        live();
+        dragFromTo(centreOf(view->Pills), kMouth - Vec2(0, 60));
+        ASSERT_EQ(view->step(), View::Step::Fruit);
+    }
+    frames(static_cast<int>((start + 12.9 - now()) * 60));
+    EXPECT_EQ(countPlays("Give me medicine.mp3"), 0u);
+    seconds(0.2);
+    EXPECT_EQ(countPlays("Give me medicine.mp3"), given ? 0u : 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(MedicineGiven, ReminderTest, ::testing::Bool());
 
 // ------------------------------------------------------------------ care items
 
@@ -434,6 +455,34 @@ TEST_F(TummyTest, ClosingPhotographsTheCanvasPinsItToTheTummyAndEndsTheLevelOnce
     EXPECT_EQ(view->Popup->getLocalZOrder(), 50000);
     EXPECT_EQ(countPlays("PARTICLE.mp3"), 1u);
     EXPECT_EQ(countPlays("Well done! you made a beautiful belly painting.mp3"), 1u);
+}
+
+// The painted part of the picture (the canvas sits at (512, 170) of the
+// window-size capture) lands on the mother's tummy, not on her chest.
+TEST_F(TummyTest, ThePaintingOnThePictureLandsOnTheTummy) {
+    openPopup();
+    const Size design = Sprite::create("Phase2_TSticker1.png")->getContentSize();
+    ASSERT_GT(design.width, 0);
+    closeAndFinish();
+    ASSERT_NE(view->CaptureSprite, nullptr);
+    auto inMom = [this](const Vec2& p) { return view->Mom->convertToNodeSpace(view->CaptureSprite->convertToWorldSpace(p)); };
+    const Vec2 low = inMom(Vec2(512, 170)), high = inMom(Vec2(512 + design.width, 170 + design.height));
+    const Vec2 centre = (low + high) * 0.5f;
+
+    spine::Slot* tummy = view->Mom->findSlot("Tummy");
+    ASSERT_NE(tummy, nullptr);
+    ASSERT_NE(tummy->getAttachment(), nullptr);
+    ASSERT_EQ(tummy->getAttachment()->getType(), spine::AttachmentType::Region);
+    float quad[8];
+    static_cast<spine::RegionAttachment*>(tummy->getAttachment())->computeWorldVertices(tummy->getBone(), quad);
+    const float left = std::min({quad[0], quad[2], quad[4], quad[6]}), right = std::max({quad[0], quad[2], quad[4], quad[6]});
+    const float bottom = std::min({quad[1], quad[3], quad[5], quad[7]}), top = std::max({quad[1], quad[3], quad[5], quad[7]});
+    EXPECT_GT(centre.x, left);
+    EXPECT_LT(centre.x, right);
+    EXPECT_GT(centre.y, bottom);
+    EXPECT_LT(centre.y, top);
+    EXPECT_LT(std::fabs(high.x - low.x), right - left) << "the painting is smaller than the tummy";
+    EXPECT_LT(std::fabs(high.y - low.y), top - bottom);
 }
 
 TEST_F(TummyTest, ASecondCaptureReplacesThePictureOnTheTummyAndDoesNotFinishAgain) {

@@ -20,6 +20,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// An app's host classes, as the app registers them.
+constexpr const char* kAnalytics = "org/example/Analytics";
+constexpr const char* kActivity = "org/example/Activity";
+constexpr const char* kActivityBase = "org/example/ActivityBase";
+constexpr const char* kView = "org/example/View";
+constexpr const char* kBridge = "org/example/Bridge";
+
 class DesktopHost : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -30,8 +37,16 @@ protected:
         FileUtils::getInstance()->setWritablePath(writable.string());
         Trace::get().setCapture(true);
         Trace::get().clearCaptured();
+        // The desktop answers an app registers for its share, gallery and
+        // multi-touch calls.
+        HostBridge::setDesktopAnswer(kBridge, "SaveImageAndroidJNI", HostBridge::copyPictureInto("shared"));
+        HostBridge::setDesktopAnswer(kBridge, "SaveImageToGallery", HostBridge::copyPictureInto("gallery"));
+        HostBridge::setDesktopAnswer(kView, "multitouchon", HostBridge::switchMultiTouch(true));
+        HostBridge::setDesktopAnswer(kView, "multitouchoff", HostBridge::switchMultiTouch(false));
     }
     void TearDown() override {
+        for (const char* m : {"SaveImageAndroidJNI", "SaveImageToGallery"}) HostBridge::setDesktopAnswer(kBridge, m, nullptr);
+        for (const char* m : {"multitouchon", "multitouchoff"}) HostBridge::setDesktopAnswer(kView, m, nullptr);
         HostBridge::setMissingMethods({});
         Trace::get().setCapture(false);
         fs::remove_all(writable);
@@ -56,25 +71,25 @@ protected:
 
 TEST_F(DesktopHost, EveryCallIsTracedWithItsArgumentsAndTypedCallsGiveDefaults) {
     ASSERT_FALSE(HostBridge::hasJavaVM());
-    HostBridge::callStaticVoid(HostClasses::Analytics, "sendScreen", "(Ljava/lang/String;)V", "Maplewhisk : \"Main\"");
-    HostBridge::callStaticVoid(HostClasses::Activity, "hideMore", "()Lcom/maplewhisk/app/AppActivity;");
+    HostBridge::callStaticVoid(kAnalytics, "sendScreen", "(Ljava/lang/String;)V", "Maplewhisk : \"Main\"");
+    HostBridge::callStaticVoid(kActivity, "hideMore", "()Lorg/example/Activity;");
     EXPECT_FALSE(HostBridge::callStaticBool("a/B", "flag", "(ZIF)Z", true, -3, 0.5f));
     HostBridge::callStaticVoid("a/B", "odd", "(FFF)V", 0.1f, 16777217.0f, std::nanf(""));
     EXPECT_EQ(HostBridge::callStaticInt("a/B", "count", "()I"), 0);
     EXPECT_EQ(HostBridge::callStaticString("a/B", "text", "()Ljava/lang/String;"), "");
     auto host = events("host");
     ASSERT_EQ(host.size(), 6u);
-    EXPECT_EQ(host[0], R"({"ev":"host","class":"com/maplewhisk/app/GoogleAnalytics","method":"sendScreen","args":["Maplewhisk : \"Main\""]})");
-    EXPECT_EQ(host[1], R"({"ev":"host","class":"com/maplewhisk/app/AppActivity","method":"hideMore","args":[]})");
+    EXPECT_EQ(host[0], R"({"ev":"host","class":"org/example/Analytics","method":"sendScreen","args":["Maplewhisk : \"Main\""]})");
+    EXPECT_EQ(host[1], R"({"ev":"host","class":"org/example/Activity","method":"hideMore","args":[]})");
     EXPECT_EQ(host[2], R"({"ev":"host","class":"a/B","method":"flag","args":[true,-3,0.5]})");
     EXPECT_EQ(host[3], R"({"ev":"host","class":"a/B","method":"odd","args":[0.1,16777216,null]})");
 }
 
 TEST_F(DesktopHost, MissingMethodsAndUnfittingArgumentsAreLoggedAndSkipped) {
-    HostBridge::setMissingMethods({"showInterstitialAd", "com/maplewhisk/lib/PlatGLSurfaceView.multitouchon"});
-    HostBridge::callStaticVoid(HostClasses::ActivityBase, "showInterstitialAd", "()V");
-    HostBridge::callStaticVoid(HostClasses::GLView, "multitouchon", "()V");
-    HostBridge::callStaticVoid(HostClasses::GLView, "multitouchoff", "()V");
+    HostBridge::setMissingMethods({"showInterstitialAd", "org/example/View.multitouchon"});
+    HostBridge::callStaticVoid(kActivityBase, "showInterstitialAd", "()V");
+    HostBridge::callStaticVoid(kView, "multitouchon", "()V");
+    HostBridge::callStaticVoid(kView, "multitouchoff", "()V");
     struct Bad {
         const char* signature;
         std::vector<HostArg> args;
@@ -96,16 +111,16 @@ TEST_F(DesktopHost, MissingMethodsAndUnfittingArgumentsAreLoggedAndSkipped) {
     auto host = events("host");
     ASSERT_EQ(host.size(), 1u);
     EXPECT_NE(host[0].find("multitouchoff"), std::string::npos);
-    EXPECT_TRUE(logged("Failed to find static method id of com/maplewhisk/lib/PlatActivity.showInterstitialAd ()V"));
+    EXPECT_TRUE(logged("Failed to find static method id of org/example/ActivityBase.showInterstitialAd ()V"));
     EXPECT_TRUE(logged("do not fit (Ljava/lang/String;)V"));
 }
 
 TEST_F(DesktopHost, SharingAndGallerySavesCopyThePictureUnderTheWritableFolder) {
     std::ofstream(writable / "Image_Save.png", std::ios::binary) << "PNG bytes";
     std::ofstream(writable / "Dorvil.png", std::ios::binary) << "photo";
-    HostBridge::callStaticVoid(HostClasses::AndroidJNI, "SaveImageAndroidJNI", "(Ljava/lang/String;)V", "Image_Save.png");
-    HostBridge::callStaticVoid(HostClasses::AndroidJNI, "SaveImageToGallery", "(Ljava/lang/String;)V", "Dorvil.png");
-    HostBridge::callStaticVoid(HostClasses::AndroidJNI, "SaveImageToGallery", "(Ljava/lang/String;)V", "none.png");
+    HostBridge::callStaticVoid(kBridge, "SaveImageAndroidJNI", "(Ljava/lang/String;)V", "Image_Save.png");
+    HostBridge::callStaticVoid(kBridge, "SaveImageToGallery", "(Ljava/lang/String;)V", "Dorvil.png");
+    HostBridge::callStaticVoid(kBridge, "SaveImageToGallery", "(Ljava/lang/String;)V", "none.png");
     auto read = [](const fs::path& p) {
         std::ifstream in(p, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
@@ -118,14 +133,19 @@ TEST_F(DesktopHost, SharingAndGallerySavesCopyThePictureUnderTheWritableFolder) 
     ASSERT_EQ(files.size(), 2u);
     EXPECT_NE(files[0].find("\"name\":\"shared/Image_Save.png\""), std::string::npos);
     EXPECT_EQ(events("host").size(), 3u);
+    // Only the registered class and method copy: the same method of another
+    // class is traced and nothing more.
+    HostBridge::callStaticVoid("a/B", "SaveImageAndroidJNI", "(Ljava/lang/String;)V", "Dorvil.png");
+    EXPECT_FALSE(fs::exists(writable / "shared" / "Dorvil.png"));
+    EXPECT_EQ(events("host").size(), 4u);
 }
 
 TEST_F(DesktopHost, TheMultiTouchSwitchReachesTheView) {
     GLView* view = GLView::create("bridge test");
     Director::getInstance()->setOpenGLView(view);
-    HostBridge::callStaticVoid(HostClasses::GLView, "multitouchon", "()V");
+    HostBridge::callStaticVoid(kView, "multitouchon", "()V");
     EXPECT_TRUE(view->isMultipleTouchEnabled());
-    HostBridge::callStaticVoid(HostClasses::GLView, "multitouchoff", "()V");
+    HostBridge::callStaticVoid(kView, "multitouchoff", "()V");
     EXPECT_FALSE(view->isMultipleTouchEnabled());
     Director::getInstance()->setOpenGLView(nullptr);
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 
+#include "HostClasses.h"
 #include "base/Log.h"
 #include "base/Trace.h"
 #include "core/Application.h"

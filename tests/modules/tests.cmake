@@ -16,6 +16,8 @@ foreach(m ${MW_PLAT_MODULES})
   endforeach()
   string(APPEND content "set(MW_DEPENDS_${m} ${names})\n")
 endforeach()
+# The game's view of the layer: the `plat` target that "plat.h" comes with.
+string(APPEND content "set(MW_INCLUDES_game \"$<JOIN:$<TARGET_PROPERTY:plat,INTERFACE_INCLUDE_DIRECTORIES>,;>\")\n")
 file(GENERATE OUTPUT ${MW_MODULE_CHECK} CONTENT "${content}")
 add_test(NAME modules_boundaries
          COMMAND ${CMAKE_COMMAND} -DMW_MODULE_CHECK=${MW_MODULE_CHECK} -DMW_WORK=${CMAKE_CURRENT_BINARY_DIR}/module_check

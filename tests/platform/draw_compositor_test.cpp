@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "SoftwareHueProgram.h"
 #include "draw/GLES.h"
 #include "draw/GLProgram.h"
 #include "draw/Image.h"
@@ -391,7 +392,7 @@ TEST(Compositor, GlUploadReadsEveryFormatTheWritableTextureUses) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_INVALID_OPERATION));
 }
 
-// ---- the hue program -----------------------------------------------------
+// ---- a program run in software (a hue rotation) ---------------------------
 
 namespace {
 
@@ -417,15 +418,7 @@ void hueMatrix(float m[9], float h) {
     mult(rx2, m, m);
 }
 
-GLProgram* hueProgram() {
-    GLProgram* p = GLProgramCache::getInstance()->getGLProgram("hue_program");
-    if (!p) {
-        p = GLProgram::createWithByteArrays(ccPositionTextureColor_noMVP_vert,
-                                            "uniform mat3 u_hue; uniform float u_alpha; void main() {}");
-        GLProgramCache::getInstance()->addGLProgram(p, "hue_program");
-    }
-    return p;
-}
+GLProgram* hueProgram() { return softwareHueProgram(); }
 
 }  // namespace
 
@@ -469,6 +462,35 @@ TEST(HueProgram, RotatesColoursAsARowVectorTimesTheMatrix) {
         r.endFrame();
         EXPECT_PX(framePx(r, 0, 0), c.out.r, c.out.g, c.out.b, c.out.a, 1);
     }
+    AutoreleasePool::getInstance().clear();
+}
+
+// Only a program registered with a software step is run: the same source
+// under another name, or a step that declines, draws like the default
+// program (the tint applies).
+TEST(HueProgram, ProgramsWithoutASoftwareStepDrawAsTheDefault) {
+    GLProgram* plain = GLProgram::createWithByteArrays(ccPositionTextureColor_noMVP_vert,
+                                                       "uniform mat3 u_hue; uniform float u_alpha; void main() {}");
+    GLProgramCache::getInstance()->addGLProgram(plain, "unregistered_hue");
+    GLProgram* declining = GLProgram::createWithByteArrays(ccPositionTextureColor_noMVP_vert, "void main() {}");
+    GLProgramCache::getInstance()->addGLProgram(declining, "declining");
+    GLProgramCache::getInstance()->setSoftwareFragment("declining", [](const GLProgram&, float*) { return false; });
+    for (GLProgram* p : {plain, declining}) {
+        SCOPED_TRACE(p->getCacheName());
+        Renderer r;
+        r.beginFrame(1, 1);
+        auto tex = makeTexture(1, 1, {255, 255, 255, 255}, true);
+        RefPtr<GLProgramState> st = GLProgramState::getOrCreateWithGLProgram(p);
+        static const float swap[9] = {0, 1, 0, 0, 0, 1, 1, 0, 0};
+        st->setUniformMat3("u_hue", swap);
+        QuadCommand q = quadAt(r, tex.get(), 0, 0, 1, 1);
+        q.program = st.get();
+        q.color = Color4B(255, 0, 0, 255);
+        r.drawQuad(q);
+        r.endFrame();
+        EXPECT_PX(framePx(r, 0, 0), 255, 0, 0, 255, 1);
+    }
+    GLProgramCache::getInstance()->setSoftwareFragment("declining", nullptr);
     AutoreleasePool::getInstance().clear();
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "SoftwareHueProgram.h"
 #include "base/FileUtils.h"
 #include "base/Log.h"
 #include "base/Trace.h"
@@ -630,12 +631,7 @@ TEST_F(DrawScene, ReadBackBufferFeedsAWritableTextureShownFlipped) {
 }
 
 TEST_F(DrawScene, HueProgramStateOnASpriteIsRetainedAndApplied) {
-    GLProgram* p = GLProgramCache::getInstance()->getGLProgram("hue_program");
-    if (!p) {
-        p = GLProgram::createWithByteArrays(ccPositionTextureColor_noMVP_vert,
-                                            "uniform mat3 u_hue; uniform float u_alpha;");
-        GLProgramCache::getInstance()->addGLProgram(p, "hue_program");
-    }
+    GLProgram* p = softwareHueProgram();
     Sprite* s = at(Sprite::create("red4.png"), 0, 0);
     s->setGLProgramState(GLProgramState::getOrCreateWithGLProgram(p));
     // A permutation matrix: red goes to green (row vector times matrix).

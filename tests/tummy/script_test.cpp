@@ -33,8 +33,9 @@ const std::vector<std::string> kSounds = {
     "Other button.mp3", "Give me some healthy food to eat.mp3", "PARTICLE 1.mp3",
     // fruit
     "Other button.mp3", "Baby wants to listen music.mp3", "PARTICLE 1.mp3",
-    // the headphones; the medicine request of the set-up falls in the music
-    "Other button.mp3", "baby music.mp3", "Give me medicine.mp3", "PARTICLE 1.mp3", "Select a beautiful design.mp3",
+    // the headphones (the medicine reminder of the set-up is dropped: the
+    // medicine was given before it was due)
+    "Other button.mp3", "baby music.mp3", "PARTICLE 1.mp3", "Select a beautiful design.mp3",
     // the book, the design
     "Other button.mp3", "Other button.mp3", "So many cool designs, choose your favourite one.mp3", "*",
     // two red fills, the second bottle, two magenta fills

@@ -1,9 +1,11 @@
-// The Java classes of the Android host that the native side calls, and the
-// classes whose native methods it exports. The host project (and the JVM test
-// standing in for it) uses the same paths.
+// The Java classes of the Android host that the game calls, and the classes
+// whose native methods the start file exports. The host project (and the JVM
+// test standing in for it) uses the same paths. The bridge (kit/demoClass.cpp)
+// registers with the platform's desktop host what the host does for its
+// share, gallery and multi-touch calls.
 #pragma once
 
-namespace plat::HostClasses {
+namespace HostClasses {
 
 // The bridge class: share and gallery saves; native getMountFilePath,
 // ScaleMyView, GetAccessModifier, saveShareCallback.
@@ -21,4 +23,4 @@ inline constexpr const char* Renderer = "com/maplewhisk/lib/PlatRenderer";
 // The analytics facade: setTrackerWithTrackingId, sendScreen.
 inline constexpr const char* Analytics = "com/maplewhisk/app/GoogleAnalytics";
 
-}  // namespace plat::HostClasses
+}  // namespace HostClasses
