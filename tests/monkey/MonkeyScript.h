@@ -206,8 +206,27 @@ public:
             if (rnd_.chance(50)) line("frames " + std::to_string(1 + rnd_.below(6)));
         }
     }
+    // A burst of a frame or two per input: fingers down, moving and lifted
+    // out of order (some lifted that were never down) and taps, as a child
+    // slapping the screen gives, a scene change perhaps among them.
+    void storm() {
+        const int frames = 20 + rnd_.below(60);
+        bool down[5] = {};
+        for (int f = 0; f < frames; ++f) {
+            const int id = rnd_.below(5);
+            const int r = rnd_.below(100);
+            const std::string p = at(point()) + " " + std::to_string(id);
+            if (r < 30) line((down[id] ? "move " : "down ") + p), down[id] = true;
+            else if (r < 55) line("up " + p), down[id] = false;
+            else if (r < 85) line("tap " + at(point()));
+            else line("frames 1");
+        }
+        for (int id = 0; id < 5; ++id)
+            if (down[id]) line("up " + at(point()) + " " + std::to_string(id));
+    }
     void backKey() {
         line("back");
+        if (rnd_.chance(20)) line("back");  // twice, in the next frame
         // the child often comes straight back into the level
         if (rnd_.chance(80)) {
             line("wait " + num(rnd_.between(0.2, 3)));
@@ -231,7 +250,8 @@ public:
         else if (r < 67) fingers();
         else if (r < 72) quickTaps();
         else if (r < 74) along_ ? tap() : backKey();
-        else if (r < 78) away();
+        else if (r < 77) away();
+        else if (r < 79) storm();
         else pause();
         if (rnd_.chance(60)) line("frames " + std::to_string(rnd_.below(30)));
     }
