@@ -89,6 +89,19 @@ protected:
         tapNode(view->PaintPopup->CloseButton);
         seconds(4.0);
     }
+    // The box of a slot's picture in the mother's own space (empty when the
+    // slot or its picture is missing).
+    Rect slotBox(const std::string& name) {
+        spine::Slot* slot = view->Mom->findSlot(name);
+        if (!slot || !slot->getAttachment() || slot->getAttachment()->getType() != spine::AttachmentType::Region)
+            return Rect();
+        float quad[8];
+        static_cast<spine::RegionAttachment*>(slot->getAttachment())->computeWorldVertices(slot->getBone(), quad);
+        const float left = std::min({quad[0], quad[2], quad[4], quad[6]});
+        const float bottom = std::min({quad[1], quad[3], quad[5], quad[7]});
+        return Rect(left, bottom, std::max({quad[0], quad[2], quad[4], quad[6]}) - left,
+                    std::max({quad[1], quad[3], quad[5], quad[7]}) - bottom);
+    }
 
 };
 
@@ -457,6 +470,17 @@ TEST_F(TummyTest, ClosingPhotographsTheCanvasPinsItToTheTummyAndEndsTheLevelOnce
     EXPECT_EQ(countPlays("Well done! you made a beautiful belly painting.mp3"), 1u);
 }
 
+// The point the fed items go to is on the mother's face (her head) while
+// she plays this scene's animations.
+TEST_F(TummyTest, TheMouthThatIsFedIsOnHerHead) {
+    for (int i = 0; i < 4; ++i) {
+        seconds(1.3);
+        SCOPED_TRACE(view->Mom->getCurrent(1) ? view->Mom->getCurrent(1)->getAnimation()->getName() : "none");
+        const Vec2 mouth = view->Mom->convertToNodeSpace(view->convertToWorldSpace(kMouth));
+        EXPECT_TRUE(slotBox("head").containsPoint(mouth));
+    }
+}
+
 // The painted part of the picture (the canvas sits at (512, 170) of the
 // window-size capture) lands on the mother's tummy, not on her chest.
 TEST_F(TummyTest, ThePaintingOnThePictureLandsOnTheTummy) {
@@ -469,14 +493,8 @@ TEST_F(TummyTest, ThePaintingOnThePictureLandsOnTheTummy) {
     const Vec2 low = inMom(Vec2(512, 170)), high = inMom(Vec2(512 + design.width, 170 + design.height));
     const Vec2 centre = (low + high) * 0.5f;
 
-    spine::Slot* tummy = view->Mom->findSlot("Tummy");
-    ASSERT_NE(tummy, nullptr);
-    ASSERT_NE(tummy->getAttachment(), nullptr);
-    ASSERT_EQ(tummy->getAttachment()->getType(), spine::AttachmentType::Region);
-    float quad[8];
-    static_cast<spine::RegionAttachment*>(tummy->getAttachment())->computeWorldVertices(tummy->getBone(), quad);
-    const float left = std::min({quad[0], quad[2], quad[4], quad[6]}), right = std::max({quad[0], quad[2], quad[4], quad[6]});
-    const float bottom = std::min({quad[1], quad[3], quad[5], quad[7]}), top = std::max({quad[1], quad[3], quad[5], quad[7]});
+    const Rect box = slotBox("Tummy");
+    const float left = box.getMinX(), right = box.getMaxX(), bottom = box.getMinY(), top = box.getMaxY();
     EXPECT_GT(centre.x, left);
     EXPECT_LT(centre.x, right);
     EXPECT_GT(centre.y, bottom);
