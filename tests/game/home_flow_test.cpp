@@ -357,7 +357,9 @@ TEST_P(CareTest, ADropPlaysTheCareStepAndRefillsItsBarToExactlyAHundred) {
     ASSERT_TRUE(view->Care_Busy);
     holdRace();
     bar->setPercentage(37.5f);
-    if (*c.sound) EXPECT_EQ(count(c.sound), 1u);
+    if (*c.sound) {
+        EXPECT_EQ(count(c.sound), 1u);
+    }
     seconds(c.animation - 0.1);
     EXPECT_EQ(bar->getPercentage(), 37.5f);
     EXPECT_EQ(view->Held_Tool, c.tool);
