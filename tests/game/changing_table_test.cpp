@@ -13,7 +13,7 @@
 
 #include "OperationView4.h"
 #include "SettingPanel.h"
-#include "ShellFixture.h"
+#include "LevelFixture.h"
 
 using namespace plat;
 using shelltest::ShellTest;
@@ -34,31 +34,10 @@ float slotAlpha(SkeletonAnimation* skeleton, const std::string& name) {
     return slot ? slot->getColor().a : -1.0f;
 }
 
-class ChangingTableTest : public ShellTest {
+class ChangingTableTest : public leveltest::LevelTest<View> {
 protected:
-    void SetUp() override {
-        ShellTest::SetUp();
-        ASSERT_FALSE(shelltest::assetFolder().empty()) << "MW_ASSETS not set";
-        RunningPhase = 10;
-        Scene* scene = View::createScene();
-        view = dynamic_cast<View*>(scene->getChildren()[0]);
-        ASSERT_NE(view, nullptr);
-        show(scene);
-        plat::Trace::get().clearCaptured();
-    }
-    void TearDown() override {
-        Director::getInstance()->getOpenGLView()->queueTouchCancel(0, 0, 0);
-        frames(1);
-        ShellTest::TearDown();
-    }
+    void beforeScene() override { RunningPhase = 10; }
 
-    void down(const Vec2& p) { touchAt(view, p, EventTouch::EventCode::BEGAN); }
-    void move(const Vec2& p) { touchAt(view, p, EventTouch::EventCode::MOVED); }
-    void up(const Vec2& p) { touchAt(view, p, EventTouch::EventCode::ENDED); }
-    void tapAt(const Vec2& p) {
-        down(p);
-        up(p);
-    }
     // Moves over the baby every frame for `s` seconds (alternating a little,
     // as a finger does).
     void rub(double s) {
@@ -77,8 +56,6 @@ protected:
         ASSERT_EQ(view->stage(), View::Stage::Swaddle);
         up(kOnHips);
     }
-
-    View* view = nullptr;
 };
 
 TEST_F(ChangingTableTest, PuffsWaitForTheTiltComeAtMostEveryThirdOfASecondAndOnlyOverTheBaby) {

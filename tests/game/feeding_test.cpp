@@ -12,7 +12,7 @@
 #include "HintAnimation.h"
 #include "OperationView5.h"
 #include "SettingPanel.h"
-#include "ShellFixture.h"
+#include "LevelFixture.h"
 #include "WellDonePopup.h"
 
 using namespace plat;
@@ -34,28 +34,14 @@ std::string trackName(SkeletonAnimation* s) {
     return e && e->getAnimation() ? e->getAnimation()->getName() : "";
 }
 
-class FeedingTest : public ShellTest {
+class FeedingTest : public leveltest::LevelTest<View> {
 protected:
     void SetUp() override {
-        ShellTest::SetUp();
-        ASSERT_FALSE(shelltest::assetFolder().empty()) << "MW_ASSETS not set";
-        RunningPhase = 10;
-        Scene* scene = View::createScene();
-        view = dynamic_cast<View*>(scene->getChildren()[0]);
-        ASSERT_NE(view, nullptr);
-        show(scene);
-        plat::Trace::get().clearCaptured();
+        LevelTest::SetUp();
         seconds(1.1);
     }
-    void TearDown() override {
-        Director::getInstance()->getOpenGLView()->queueTouchCancel(0, 0, 0);
-        frames(1);
-        ShellTest::TearDown();
-    }
+    void beforeScene() override { RunningPhase = 10; }
 
-    void down(const Vec2& p) { touchAt(view, p, EventTouch::EventCode::BEGAN); }
-    void move(const Vec2& p) { touchAt(view, p, EventTouch::EventCode::MOVED); }
-    void up(const Vec2& p) { touchAt(view, p, EventTouch::EventCode::ENDED); }
     Vec2 bottle() { return view->Tools[2]->getPosition(); }
     Vec2 glass() { return view->Tool_Pos[3]; }
 
@@ -71,8 +57,6 @@ protected:
         move(kGlassToMouth);
         up(kGlassToMouth);
     }
-
-    View* view = nullptr;
 };
 
 TEST_F(FeedingTest, TwoTabletsThenTheGlassThenTheBabyToTheEnd) {

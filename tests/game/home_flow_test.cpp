@@ -15,7 +15,7 @@
 #include "HintAnimation.h"
 #include "Opration_view.h"
 #include "SettingPanel.h"
-#include "ShellFixture.h"
+#include "LevelFixture.h"
 
 using namespace plat;
 using shelltest::ShellTest;
@@ -47,45 +47,14 @@ const std::vector<std::string> kReminders = {
     "hey, where are you_, baby needs your help.mp3", "Hey, where are you_.mp3",
     "I am alone, I need your help till the ambulance arrived.mp3"};
 
-class HomeTest : public ShellTest {
+class HomeTest : public leveltest::LevelTest<View> {
 protected:
-    void SetUp() override {
-        ShellTest::SetUp();
-        ASSERT_FALSE(shelltest::assetFolder().empty()) << "MW_ASSETS not set";
-        Scene* scene = View::createScene();
-        view = dynamic_cast<View*>(scene->getChildren()[0]);
-        ASSERT_NE(view, nullptr);
-        show(scene);
-        plat::Trace::get().clearCaptured();
-        start = now();
-    }
-    void TearDown() override {
-        GLView* glview = Director::getInstance()->getOpenGLView();
-        glview->queueTouchCancel(0, 0, 0);
-        glview->queueTouchCancel(1, 0, 0);
-        frames(1);
-        glview->setMultipleTouchEnabled(false);
-        ShellTest::TearDown();
-    }
-
-    double since() const { return now() - start; }
-    void until(double t) { frames(static_cast<int>((start + t - now()) * 60 + 0.5)); }
-
-    void down(const Vec2& p, int finger = 0) { touchAt(view, p, EventTouch::EventCode::BEGAN, finger); }
-    void move(const Vec2& p, int finger = 0) { touchAt(view, p, EventTouch::EventCode::MOVED, finger); }
-    void up(const Vec2& p, int finger = 0) { touchAt(view, p, EventTouch::EventCode::ENDED, finger); }
-    void tapAt(const Vec2& p) {
-        down(p);
-        up(p);
-    }
     // Down on the tool's place, moves in ten steps to `to`, finger kept down.
     void carry(int tool, const Vec2& to) {
         const Vec2 from = view->Tool_Home[tool];
         down(from);
         for (int i = 1; i <= 10; ++i) move(from + (to - from) * (i / 10.0f));
     }
-
-    size_t count(const std::string& file) { return plays(file).size(); }
 
     // Phone onto the mother, 9-1-1 and the call: the race runs once the pad
     // has shrunk away.
@@ -107,9 +76,6 @@ protected:
     // The race held still (not stepped) so bars can be set and read exactly.
     void holdRace() { view->Ambulance_Bar->setTag(0); }
     void runRace() { view->Ambulance_Bar->setTag(kit::kTagPickable); }
-
-    View* view = nullptr;
-    double start = 0;
 };
 
 // ------------------------------------------------------------------ set-up
@@ -703,11 +669,9 @@ TEST_F(HomeTest, AReleaseDuringADropsLockStillStartsTheReminderWait) {
 // With no files at all the scene still builds, opens the dial pad and runs
 // the race; a skeleton without animations is not asked for them every frame.
 TEST_F(ShellTest, WithoutItsFilesTheSceneStillPlays) {
-    plat::FileUtils::getInstance()->setSearchPaths({folder});
-    Scene* scene = View::createScene();
-    auto* view = dynamic_cast<View*>(scene->getChildren()[0]);
+    withoutFiles();
+    auto* view = showScene<View>();
     ASSERT_NE(view, nullptr);
-    show(scene);
     EXPECT_FALSE(events("missing").empty());
     seconds(1.0);
     // The phone is ready at once (no pain durations) but has no size to hit.

@@ -14,7 +14,7 @@
 
 #include "PhotoView.h"
 #include "SettingPanel.h"
-#include "ShellFixture.h"
+#include "LevelFixture.h"
 #include "WellDonePopup.h"
 
 using namespace plat;
@@ -70,24 +70,10 @@ void writePhoto(const std::string& path, unsigned char r, unsigned char g, unsig
     image->release();
 }
 
-class PhotoTest : public ShellTest {
+class PhotoTest : public leveltest::LevelTest<PhotoView> {
 protected:
-    void SetUp() override {
-        ShellTest::SetUp();
-        ASSERT_FALSE(shelltest::assetFolder().empty()) << "MW_ASSETS not set";
-        RunningPhase = 12;
-        Scene* scene = PhotoView::createScene();
-        view = dynamic_cast<PhotoView*>(scene->getChildren()[0]);
-        ASSERT_NE(view, nullptr);
-        show(scene);
-        plat::Trace::get().clearCaptured();
-    }
+    void beforeScene() override { RunningPhase = 12; }
 
-    // Taps the centre of a node, wherever its parents put it on the window.
-    void tapNode(Node* node) {
-        const Vec2 w = node->getParent()->convertToWorldSpace(node->getPosition());
-        tap(w.x, w.y);
-    }
     void takePhoto() {
         tapNode(view->Camera_Btn);
         seconds(1.1);  // the frame has grown in
@@ -99,8 +85,6 @@ protected:
         return out;
     }
     std::string dorvil() { return folder + "/Dorvil.png"; }
-
-    PhotoView* view = nullptr;
 };
 
 TEST_F(PhotoTest, APhotoIsWrittenFramedSavedAndHandedToTheGallery) {

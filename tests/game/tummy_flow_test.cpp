@@ -45,7 +45,6 @@ protected:
     Vec2 centreOf(Node* node) {
         return view->convertToNodeSpace(node->getParent()->convertToWorldSpace(node->getPosition()));
     }
-    void tapNode(Node* node) { tapAt(centreOf(node)); }
     // Drags from `from` to `to` in a few moves and lets go there.
     void dragFromTo(const Vec2& from, const Vec2& to) {
         down(from);
@@ -57,7 +56,6 @@ protected:
     void live() { frames(static_cast<int>((start + 4.6 - now()) * 60)); }
 
     bool arrowNear(const Vec2& p) { return view->Hint->arrowHand->getPosition().distance(p) <= 15.5f; }
-    size_t countPlays(const std::string& file) { return plays(file).size(); }
     size_t transitions() { return events("scene", "name", "TransitionRoundFade").size(); }
 
     // The book opened (the steps before it done), its panel slid in.
@@ -132,7 +130,7 @@ TEST_F(TummyTest, TouchesAreIgnoredForFourAndAHalfSecondsAndTheBackKeyForOne) {
     seconds(3.4);
     tapNode(view->Pills);
     EXPECT_EQ(view->held, View::Held::Nothing) << "touch within the first 4.5 s";
-    EXPECT_EQ(countPlays("Other button.mp3"), 0u);
+    EXPECT_EQ(count("Other button.mp3"), 0u);
     live();
     down(centreOf(view->Pills));
     EXPECT_EQ(view->held, View::Held::Medicine);
@@ -154,9 +152,9 @@ TEST_P(ReminderTest, TheMedicineReminderComesOnlyWhileTheMedicineIsStillToBeGive
         ASSERT_EQ(view->step(), View::Step::Fruit);
     }
     frames(static_cast<int>((start + 12.9 - now()) * 60));
-    EXPECT_EQ(countPlays("Give me medicine.mp3"), 0u);
+    EXPECT_EQ(count("Give me medicine.mp3"), 0u);
     seconds(0.2);
-    EXPECT_EQ(countPlays("Give me medicine.mp3"), given ? 0u : 1u);
+    EXPECT_EQ(count("Give me medicine.mp3"), given ? 0u : 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(MedicineGiven, ReminderTest, ::testing::Bool());
@@ -183,7 +181,7 @@ TEST_F(TummyTest, AnItemTouchedBeforeItsStepDoesNothing) {
     down(centreOf(view->Pills));
     EXPECT_EQ(view->held, View::Held::Nothing);
     up(centreOf(view->Pills));
-    EXPECT_EQ(countPlays("Other button.mp3"), 0u);
+    EXPECT_EQ(count("Other button.mp3"), 0u);
 }
 
 struct DragCase {
@@ -234,7 +232,7 @@ TEST_P(DragTest, ThePictureFloatsAboveTheFingerAndAMissReturnsTheItemAndItsHint)
         EXPECT_TRUE(view->Headphones->isVisible());
         EXPECT_EQ(view->HeadphoneShadow->getScaleX(), 1.0f);
     }
-    EXPECT_EQ(countPlays("PARTICLE 1.mp3"), 0u);
+    EXPECT_EQ(count("PARTICLE 1.mp3"), 0u);
 
     // The target test is the picture's box against the target point: the
     // finger stops `lift` units below it.
@@ -259,7 +257,7 @@ TEST_F(TummyTest, TheCareStepsOpenOneAfterTheOther) {
     ASSERT_NE(view->Mom->getCurrent(1), nullptr);
     EXPECT_EQ(view->Mom->getCurrent(1)->getAnimation()->getName(), "Eat");
     seconds(1.1);
-    EXPECT_EQ(countPlays("Give me some healthy food to eat.mp3"), 1u);
+    EXPECT_EQ(count("Give me some healthy food to eat.mp3"), 1u);
 
     dragFromTo(centreOf(view->Bowls[1]), kMouth - Vec2(0, 180));
     EXPECT_EQ(view->TableBack->getOpacity(), 253);
@@ -274,14 +272,14 @@ TEST_F(TummyTest, TheCareStepsOpenOneAfterTheOther) {
     dragFromTo(centreOf(view->Headphones), kTummy - Vec2(0, 60));
     EXPECT_EQ(view->Headphones->getOpacity(), 253);
     EXPECT_EQ(view->Mom->findSlot("on tummy img/Head_Phone")->getColor().a, 1.0f);
-    EXPECT_EQ(countPlays("baby music.mp3"), 1u);
+    EXPECT_EQ(count("baby music.mp3"), 1u);
     EXPECT_EQ(view->Book->getOpacity(), 255);
     seconds(4.3);
     EXPECT_EQ(view->Mom->findSlot("on tummy img/Head_Phone")->getColor().a, 0.0f);
     EXPECT_TRUE(view->Headphones->isVisible());
     EXPECT_EQ(view->HeadphoneShadow->getScaleX(), 0.0f) << "the shadow stays hidden";
     EXPECT_EQ(view->Book->getOpacity(), 254);
-    EXPECT_EQ(countPlays("Select a beautiful design.mp3"), 1u);
+    EXPECT_EQ(count("Select a beautiful design.mp3"), 1u);
 }
 
 // ------------------------------------------------------------------ the book's panel
@@ -348,7 +346,7 @@ TEST_F(TummyTest, PopupControlsComeBeforeTheFillAndTheFillTakesTheLastBottle) {
     // Red before any bottle is tapped.
     tapCell(kCoreCell);
     EXPECT_EQ(cell(kCoreCell), Color4B(255, 0, 0, 255));
-    EXPECT_EQ(countPlays("Color fill tap.mp3"), 2u);
+    EXPECT_EQ(count("Color fill tap.mp3"), 2u);
 
     // A bottle, an arrow: no fill, even where the canvas would be behind.
     tapNode(popup->Bottles[2]);
@@ -360,7 +358,7 @@ TEST_F(TummyTest, PopupControlsComeBeforeTheFillAndTheFillTakesTheLastBottle) {
     EXPECT_TRUE(popup->Bottles[3]->isVisible());
     EXPECT_TRUE(popup->Bottles[4]->isVisible());
     seconds(1.1);  // the arrow locks touches for 1 s
-    EXPECT_EQ(countPlays("Color fill tap.mp3"), 2u);
+    EXPECT_EQ(count("Color fill tap.mp3"), 2u);
 
     // The fill takes the bottle tapped last (2), not the page shown.
     tapCell(kRingCell);
@@ -373,10 +371,10 @@ TEST_F(TummyTest, PopupControlsComeBeforeTheFillAndTheFillTakesTheLastBottle) {
     EXPECT_EQ(cell(kCoreCell + Vec2(40, 20)), Color4B(255, 180, 0, 255));
 
     // Taps at x <= 299 of the scene layer never fill, whatever is there.
-    const size_t fills = countPlays("Color fill tap.mp3");
+    const size_t fills = count("Color fill tap.mp3");
     tapAt(Vec2(299, 450));
     tapAt(Vec2(200, 300));
-    EXPECT_EQ(countPlays("Color fill tap.mp3"), fills);
+    EXPECT_EQ(count("Color fill tap.mp3"), fills);
 }
 
 struct ControlCase {
@@ -400,7 +398,7 @@ TEST_P(ControlTest, AControlOverTheCanvasTakesTheTapBeforeTheFill) {
     tapCell(kCoreCell);
     EXPECT_TRUE(c.acted(popup));
     EXPECT_EQ(cell(kCoreCell), Color4B(255, 255, 255, 255)) << "no fill under the control";
-    EXPECT_EQ(countPlays("Color fill tap.mp3"), 0u);
+    EXPECT_EQ(count("Color fill tap.mp3"), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -466,8 +464,8 @@ TEST_F(TummyTest, ClosingPhotographsTheCanvasPinsItToTheTummyAndEndsTheLevelOnce
     ASSERT_NE(view->Popup, nullptr);
     EXPECT_EQ(view->Popup->getScaleX(), -1.0f);
     EXPECT_EQ(view->Popup->getLocalZOrder(), 50000);
-    EXPECT_EQ(countPlays("PARTICLE.mp3"), 1u);
-    EXPECT_EQ(countPlays("Well done! you made a beautiful belly painting.mp3"), 1u);
+    EXPECT_EQ(count("PARTICLE.mp3"), 1u);
+    EXPECT_EQ(count("Well done! you made a beautiful belly painting.mp3"), 1u);
 }
 
 // The point the fed items go to is on the mother's face (her head) while
@@ -544,7 +542,7 @@ TEST_F(TummyTest, ASecondCaptureReplacesThePictureOnTheTummyAndDoesNotFinishAgai
     };
     EXPECT_EQ(texel(kRingCell), 0xFFFF2DFFu);
     EXPECT_EQ(texel(kCoreCell), 0xFFFFFFFFu);
-    EXPECT_EQ(countPlays("PARTICLE.mp3"), 1u) << "the level finishes once";
+    EXPECT_EQ(count("PARTICLE.mp3"), 1u) << "the level finishes once";
     EXPECT_EQ(view->Popup, nullptr);
     EXPECT_TRUE(TummyPopup) << "a later close does not finish the level";
 }
@@ -584,7 +582,7 @@ TEST_F(TummyTest, TheBackKeyDuringTheCloseBounceAddsNothing) {
     seconds(4.0);
     EXPECT_EQ(transitions(), 0u);
     EXPECT_EQ(events("file", "name", "CaptureImg.png").size(), 1u);
-    EXPECT_EQ(countPlays("Well done! you made a beautiful belly painting.mp3"), 1u);
+    EXPECT_EQ(count("Well done! you made a beautiful belly painting.mp3"), 1u);
     size_t boneSprites = 0;
     for (Node* child : view->Mom->getChildren())
         if (dynamic_cast<CCSkeletonSprite*>(child)) ++boneSprites;
@@ -657,8 +655,8 @@ TEST_F(TummyTest, ACaptureThatCannotBeSavedAttachesNothingAndStillEndsTheLevel) 
     seconds(4.0);
     EXPECT_EQ(view->BoneSprite, nullptr);
     EXPECT_EQ(view->CaptureSprite, nullptr);
-    EXPECT_EQ(countPlays("PARTICLE 1.mp3"), 1u) << "the item burst of the attachment";
-    EXPECT_EQ(countPlays("Well done! you made a beautiful belly painting.mp3"), 1u);
+    EXPECT_EQ(count("PARTICLE 1.mp3"), 1u) << "the item burst of the attachment";
+    EXPECT_EQ(count("Well done! you made a beautiful belly painting.mp3"), 1u);
     ASSERT_NE(view->Mom->getCurrent(1), nullptr);
     EXPECT_NE(view->Popup, nullptr);
     EXPECT_FALSE(TummyPopup);
@@ -673,15 +671,13 @@ TEST_F(TummyTest, AnOlderPictureLeftOnDiskIsNotAttachedAfterAFailedSave) {
     EXPECT_EQ(view->BoneSprite, nullptr);
     EXPECT_EQ(view->CaptureSprite, nullptr);
     seconds(1.1);
-    EXPECT_EQ(countPlays("Well done! you made a beautiful belly painting.mp3"), 1u);
+    EXPECT_EQ(count("Well done! you made a beautiful belly painting.mp3"), 1u);
 }
 
 TEST_F(ShellTest, WithoutItsFilesTheSceneStillRunsAndEnds) {
-    FileUtils::getInstance()->setSearchPaths({folder});
-    Scene* scene = View::createScene();
-    auto* view = dynamic_cast<View*>(scene->getChildren()[0]);
+    withoutFiles();
+    auto* view = showScene<View>();
     ASSERT_NE(view, nullptr);
-    show(scene);
     EXPECT_FALSE(events("missing").empty());
     seconds(4.6);
     for (int i = 0; i < 8; ++i) tap(100 + 100 * static_cast<float>(i), 100 + 70 * static_cast<float>(i));
