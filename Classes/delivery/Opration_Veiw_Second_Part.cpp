@@ -161,6 +161,7 @@ float Opration_Veiw_Second_Part::babySpot(int k) const { return slotAlpha(Mom, k
 
 bool Opration_Veiw_Second_Part::buildScene() {
     move_Item = kNothing;
+    addReminderListener();
     Main_Layer = Layer::create();
     addChild(Main_Layer);
     Bg_Layer = Layer::create();
@@ -329,6 +330,31 @@ void Opration_Veiw_Second_Part::scheduleIdleVoice(float delay) {
     scheduleOnce([this](float) { _Idle_Vaocl(); }, delay, kIdleVoiceKey);
 }
 
+// The reminder follows every finger, also one that goes down or up while
+// input is locked: a release lost to a step's lock (the towel's last wipe,
+// the baby on the scale) would otherwise leave the scene without reminders
+// until the next touch. It also frees the followed finger when its release
+// never reached the scene.
+void Opration_Veiw_Second_Part::addReminderListener() {
+    auto* listener = EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [this](Touch*, Event*) {
+        ++Fingers_Down;
+        SimpleAudioEngine::getInstance()->stopEffect(Idle_Voice_Id);
+        unschedule(kIdleVoiceKey);
+        return true;
+    };
+    auto lifted = [this](Touch* touch, Event*) {
+        // A locked scene never hears this release: the finger is free again.
+        const bool sceneHears = touchListener && touchListener->isEnabled();
+        if (!sceneHears && touch->getID() == Followed_Finger) Followed_Finger = -1;
+        if (Fingers_Down > 0) --Fingers_Down;
+        if (Fingers_Down == 0) scheduleIdleVoice(kFirstReminder);
+    };
+    listener->onTouchEnded = lifted;
+    listener->onTouchCancelled = lifted;
+    getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+}
+
 void Opration_Veiw_Second_Part::_Idle_Vaocl() {
     auto* audio = SimpleAudioEngine::getInstance();
     audio->stopEffect(Idle_Voice_Id);
@@ -359,9 +385,25 @@ Vec2 Opration_Veiw_Second_Part::inCutLayer(const Vec2& point) const {
     return Cut_Layer->convertToNodeSpace(convertToWorldSpace(point));
 }
 
+// One finger plays; the others are not taken while it is down.
+bool Opration_Veiw_Second_Part::onTouchesBegan(Touch* touch, Event* event) {
+    if (Followed_Finger != -1 && Followed_Finger != touch->getID()) return false;
+    Followed_Finger = touch->getID();
+    return LevelBase::onTouchesBegan(touch, event);
+}
+
+void Opration_Veiw_Second_Part::onTouchesMoved(Touch* touch, Event* event) {
+    if (touch->getID() == Followed_Finger) LevelBase::onTouchesMoved(touch, event);
+}
+
+void Opration_Veiw_Second_Part::onTouchesEnded(Touch* touch, Event* event) {
+    if (touch->getID() != Followed_Finger) return;
+    Followed_Finger = -1;
+    LevelBase::onTouchesEnded(touch, event);
+}
+
+// The reminder was silenced and cancelled by the reminder listener.
 bool Opration_Veiw_Second_Part::touchBegan(const Vec2& point) {
-    SimpleAudioEngine::getInstance()->stopEffect(Idle_Voice_Id);
-    unschedule(kIdleVoiceKey);
     if (Is_Cut_Popup) {
         cutPick(inCutLayer(point));
         return true;
@@ -472,7 +514,6 @@ void Opration_Veiw_Second_Part::BabyIsClean() {
 }
 
 void Opration_Veiw_Second_Part::touchEnded(const Vec2&) {
-    scheduleIdleVoice(kFirstReminder);
     Eye_Rotation_End(Mom, "Eyeball", "Eyeball_R", "", "Eyeball.png", "Eyeball_R.png");
     if (Is_Cut_Popup)
         cutRelease();
@@ -712,12 +753,25 @@ void Opration_Veiw_Second_Part::ReturnCutTool(int tool) {
 
 // ------------------------------------------------------------------ back key
 
+namespace {
+
+void stopActionsOfTree(Node* node) {
+    node->stopAllActions();
+    for (Node* child : node->getChildren()) stopActionsOfTree(child);
+}
+
+}  // namespace
+
 // Leaving drops every step still pending on the scene layer (the hand-over
-// after the weighing among them) and the scene's timers and update.
+// after the weighing among them) and the scene's timers and update. The
+// moves of the scene's own nodes stop too: their ends voice the next step
+// (the clamp's jump, the blades, the closing popup, the baby's way to the
+// scale), which would otherwise sound over the level screen during the iris.
 void Opration_Veiw_Second_Part::onKeyReleased(EventKeyboard::KeyCode key, Event*) {
     if (key != EventKeyboard::KeyCode::KEY_BACK) return;
     SimpleAudioEngine::getInstance()->stopAllEffects();
     stopAllActions();
+    if (Main_Layer) stopActionsOfTree(Main_Layer);
     unscheduleAllCallbacks();
     DisableBackKeysForGood();
     LevelScreen::LeaveByBackKey(this);

@@ -7,8 +7,10 @@
 // The scene plays its own voice lines (ids in `Voice_Id` and
 // `Idle_Voice_Id`, not through TagVocal), runs its own idle reminder and hides
 // the navigation bar while something is dragged. Its hint and particle layers
-// sit in `Play_Layer`, under the cut popup. One finger at a time; a cancelled
-// touch ends like a release.
+// sit in `Play_Layer`, under the cut popup. One finger at a time (others are
+// not taken while it is down); a cancelled touch ends like a release. The
+// idle reminder follows every finger, also one that goes down or up while
+// input is locked.
 #pragma once
 
 #include <string>
@@ -58,6 +60,9 @@ public:
 
     void update(float dt) override;
     void onKeyReleased(plat::EventKeyboard::KeyCode key, plat::Event* event) override;
+    bool onTouchesBegan(plat::Touch* touch, plat::Event* event) override;
+    void onTouchesMoved(plat::Touch* touch, plat::Event* event) override;
+    void onTouchesEnded(plat::Touch* touch, plat::Event* event) override;
     std::string getDescription() const override { return "Opration_Veiw_Second_Part"; }
 
     void UI_Hide();
@@ -104,6 +109,10 @@ public:
     unsigned Sfx_Id = 0;
     int move_Item = kNothing;
     int temp_var = 0;
+    // Fingers on the screen, locked or not: the reminder waits for the last
+    // one to lift. The id of the finger the scene follows, -1 when none is down.
+    int Fingers_Down = 0;
+    int Followed_Finger = -1;
 
     // The cut popup.
     plat::Layer* Cut_Layer = nullptr;
@@ -134,6 +143,7 @@ private:
     void EnableFirstTowel();
     void playStepVoice(const std::string& file);
     void scheduleIdleVoice(float delay);
+    void addReminderListener();
 
     // Touch handling by part of the scene.
     void pickTool(const plat::Vec2& point);

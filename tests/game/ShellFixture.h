@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -132,6 +133,9 @@ protected:
         show(scene);
         return view;
     }
+    // Only the empty test folder on the search path: every file a scene
+    // asks for is missing.
+    void withoutFiles() { plat::FileUtils::getInstance()->setSearchPaths({folder}); }
 
     void frames(int n) {
         for (int i = 0; i < n; ++i) plat::Director::getInstance()->mainLoop();
@@ -150,6 +154,15 @@ protected:
         return out;
     }
     std::vector<Event> plays(const std::string& file) { return events("sound", "file", file); }
+    size_t count(const std::string& file) { return plays(file).size(); }
+    // Plays of any of `files`, in the order they played, and their number.
+    std::vector<Event> playsOf(const std::vector<std::string>& files) {
+        std::vector<Event> out;
+        for (Event& e : events("sound", "op", "play"))
+            if (std::find(files.begin(), files.end(), e["file"]) != files.end()) out.push_back(std::move(e));
+        return out;
+    }
+    size_t countOf(const std::vector<std::string>& files) { return playsOf(files).size(); }
     std::vector<Event> hostCalls(const std::string& method) { return events("host", "method", method); }
 
     // A tap at a window point (origin lower left), down then up a frame later.
@@ -172,6 +185,11 @@ protected:
             case plat::EventTouch::EventCode::CANCELLED: view->queueTouchCancel(finger, w.x, 768 - w.y); break;
         }
         frames(1);
+    }
+    // A tap on a node's centre, wherever its parents put it on the window.
+    void tapNode(plat::Node* node) {
+        touchAt(node->getParent(), node->getPosition(), plat::EventTouch::EventCode::BEGAN);
+        touchAt(node->getParent(), node->getPosition(), plat::EventTouch::EventCode::ENDED);
     }
     void back() {
         plat::GLView* view = plat::Director::getInstance()->getOpenGLView();

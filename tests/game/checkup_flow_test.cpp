@@ -14,7 +14,7 @@
 #include "HintAnimation.h"
 #include "Phase1_CheckupView.h"
 #include "SettingPanel.h"
-#include "ShellFixture.h"
+#include "LevelFixture.h"
 #include "WellDonePopup.h"
 
 using namespace plat;
@@ -45,47 +45,9 @@ const std::vector<std::string> kIdleLines = {
     "Some more checkups are left where are you.mp3", "Hey I am waiting for checkups.mp3",
     "These checkups are necessary ones are you there.mp3", "Hey You there, we cant miss out routine checkups.mp3"};
 
-class CheckupTest : public ShellTest {
+class CheckupTest : public leveltest::LevelTest<View> {
 protected:
-    void SetUp() override {
-        ShellTest::SetUp();
-        ASSERT_FALSE(shelltest::assetFolder().empty()) << "MW_ASSETS not set";
-        isIphone5 = squeezeOn;
-        Scene* scene = View::createScene();
-        view = dynamic_cast<View*>(scene->getChildren()[0]);
-        ASSERT_NE(view, nullptr);
-        show(scene);
-        plat::Trace::get().clearCaptured();
-        start = now();
-    }
-    void TearDown() override {
-        // A finger a test left down is lifted, so the next test's touch is new.
-        Director::getInstance()->getOpenGLView()->queueTouchCancel(0, 0, 0);
-        frames(1);
-        ShellTest::TearDown();
-    }
-
-    // Touches at layer points (one frame each).
-    Vec2 window(const Vec2& p) { return view->convertToWorldSpace(p); }
-    void down(const Vec2& p) {
-        Vec2 w = window(p);
-        Director::getInstance()->getOpenGLView()->queueTouchBegin(0, w.x, 768 - w.y);
-        frames(1);
-    }
-    void move(const Vec2& p) {
-        Vec2 w = window(p);
-        Director::getInstance()->getOpenGLView()->queueTouchMove(0, w.x, 768 - w.y);
-        frames(1);
-    }
-    void up(const Vec2& p) {
-        Vec2 w = window(p);
-        Director::getInstance()->getOpenGLView()->queueTouchEnd(0, w.x, 768 - w.y);
-        frames(1);
-    }
-    void tapAt(const Vec2& p) {
-        down(p);
-        up(p);
-    }
+    void beforeScene() override { isIphone5 = squeezeOn; }
 
     // Waits until touches are live (2.5 s after the scene started).
     void live() { frames(static_cast<int>((start + 2.6 - now()) * 60)); }
@@ -121,11 +83,8 @@ protected:
         ASSERT_EQ(zoom().state(), State::Idle);
     }
 
-    size_t countPlays(const std::string& file) { return plays(file).size(); }
     ToolTray& zoom() { return view->Ultrasound.Tray; }
 
-    View* view = nullptr;
-    double start = 0;
     bool squeezeOn = true;
 };
 
@@ -157,7 +116,7 @@ TEST_F(CheckupTest, OnlyTheReadyToolIsPickedAndOnlyOnceTouchesAreLive) {
     seconds(2.0);
     tapAt(view->Tray.def(View::kCap).home);
     EXPECT_EQ(view->Tray.state(), State::Idle);
-    EXPECT_EQ(countPlays("tap button.mp3"), 0u);
+    EXPECT_EQ(count("tap button.mp3"), 0u);
 
     live();
     for (int tool : {View::kCuff, View::kStethoscope, View::kCream, View::kTape, View::kThermometer, View::kScanner}) {
@@ -166,11 +125,11 @@ TEST_F(CheckupTest, OnlyTheReadyToolIsPickedAndOnlyOnceTouchesAreLive) {
         EXPECT_EQ(view->Tray.state(), State::Idle);
         up(view->Tray.def(tool).home);
     }
-    EXPECT_EQ(countPlays("tap button.mp3"), 0u);
+    EXPECT_EQ(count("tap button.mp3"), 0u);
 
     down(view->Tray.def(View::kCap).home);
     EXPECT_EQ(view->Tray.held(), View::kCap);
-    EXPECT_EQ(countPlays("tap button.mp3"), 1u);
+    EXPECT_EQ(count("tap button.mp3"), 1u);
     seconds(0.25);
     // The drag image is under the finger once the 0.2 s pulse has ended.
     EXPECT_FALSE(view->Tray.icon(View::kCap)->isVisible());
@@ -183,7 +142,7 @@ TEST_F(CheckupTest, ASecondQuickTouchIsRefusedWhileTheFirstOneIsInPlay) {
     tapAt(view->Tray.def(View::kCap).home);
     frames(2);
     tapAt(view->Tray.def(View::kCap).home);
-    EXPECT_EQ(countPlays("tap button.mp3"), 1u);
+    EXPECT_EQ(count("tap button.mp3"), 1u);
     seconds(0.5);
     EXPECT_EQ(view->Tray.state(), State::Idle);
 }
@@ -215,7 +174,7 @@ TEST_P(MissTest, AMissFliesTheToolHomeAndPointsAtItAgain) {
     EXPECT_EQ(view->Tray.image(c.tool)->getPosition(), kParked);
     EXPECT_TRUE(arrowNear(view->Hint, c.arrow));
     EXPECT_EQ(view->ContactMarker->getPosition(), kParked);
-    EXPECT_EQ(countPlays("PARTICLE 1.mp3"), 0u);
+    EXPECT_EQ(count("PARTICLE 1.mp3"), 0u);
     if (c.tool == View::kStethoscope) {
         EXPECT_FALSE(view->isScheduled(schedule_selector(View::HeartFill)));
     }
@@ -341,10 +300,10 @@ TEST_P(LockTest, InputStaysLockedForTheLengthOfTheReaction) {
     // Until the reaction ends, touches on the next tool do nothing.
     seconds(c.lock - 0.08 - (now() - t0));
     EXPECT_EQ(view->Tray.state(), State::Busy);
-    const size_t taps = countPlays("tap button.mp3");
+    const size_t taps = count("tap button.mp3");
     view->Tray.setToolState(c.next, ToolTray::ToolState::Ready);  // even a ready tool is refused
     tapAt(view->Tray.def(c.next).home);
-    EXPECT_EQ(countPlays("tap button.mp3"), taps);
+    EXPECT_EQ(count("tap button.mp3"), taps);
     view->Tray.setToolState(c.next, ToolTray::ToolState::Locked);
     seconds(c.lock + 0.1 - (now() - t0));
     EXPECT_EQ(view->Tray.state(), State::Idle);
@@ -352,7 +311,7 @@ TEST_P(LockTest, InputStaysLockedForTheLengthOfTheReaction) {
     EXPECT_TRUE(view->Tray.icon(c.tool)->isVisible());
     EXPECT_EQ(view->Tray.icon(c.next)->getOpacity(), 255);
     seconds(0.2);
-    EXPECT_EQ(countPlays("PARTICLE 1.mp3"), 1u);
+    EXPECT_EQ(count("PARTICLE 1.mp3"), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, LockTest,
@@ -367,11 +326,11 @@ TEST_F(CheckupTest, CapGoesOnTheHeadAndTheThermometerFollows) {
     live();
     pick(View::kCap);
     move(kCapDrop);
-    EXPECT_EQ(countPlays("cap put.mp3"), 1u);
+    EXPECT_EQ(count("cap put.mp3"), 1u);
     EXPECT_FLOAT_EQ(view->Mom->findSlot("cap")->getColor().a, 1.0f);
     EXPECT_FLOAT_EQ(view->Mom->findSlot("Hair2")->getColor().a, 0.0f);
     seconds(1.1);
-    EXPECT_EQ(countPlays("Can you check my temperature.mp3"), 1u);
+    EXPECT_EQ(count("Can you check my temperature.mp3"), 1u);
     EXPECT_TRUE(arrowNear(view->Hint, Vec2(820, 147)));
 }
 
@@ -397,14 +356,14 @@ TEST_F(CheckupTest, CuffNeedsThreeAcceptedPumpsASecondApart) {
     EXPECT_EQ(view->Tray.state(), State::Busy);  // two pumps: not done
     tapAt(kCuffOnArm);
     EXPECT_EQ(view->ContactMarker->getOpacity(), 252);
-    EXPECT_EQ(countPlays("blood pressure.mp3"), 3u);
+    EXPECT_EQ(count("blood pressure.mp3"), 3u);
     seconds(1.05);
     EXPECT_EQ(cuff->getOpacity(), 253);
     seconds(0.3);
     EXPECT_EQ(view->Tray.state(), State::Idle);
     EXPECT_EQ(view->Tray.icon(View::kCream)->getOpacity(), 255);
     tapAt(kCuffOnArm);  // done: no more pumping
-    EXPECT_EQ(countPlays("blood pressure.mp3"), 3u);
+    EXPECT_EQ(count("blood pressure.mp3"), 3u);
 }
 
 // ------------------------------------------------------------------ meters
@@ -421,7 +380,7 @@ TEST_F(CheckupTest, HeartMeterFillsIn245FramesOfContactAndKeepsItsValueAfterAMis
     seconds(0.4);
     EXPECT_NEAR(view->HeartMeter->getPercentage(), 40.0f, 0.01f);
     EXPECT_TRUE(view->HeartBack->isVisible());
-    const size_t beatsBefore = countPlays("Heart beat.mp3");
+    const size_t beatsBefore = count("Heart beat.mp3");
 
     pick(View::kStethoscope);
     move(kStethoscopeContact);
@@ -439,8 +398,8 @@ TEST_F(CheckupTest, HeartMeterFillsIn245FramesOfContactAndKeepsItsValueAfterAMis
         EXPECT_LE(beats[i].t() - beats[i - 1].t(), 1.02);
     }
     seconds(1.6);
-    EXPECT_EQ(countPlays("Is it normal.mp3"), 1u);
-    EXPECT_EQ(countPlays("Measure it properly.mp3"), 1u);
+    EXPECT_EQ(count("Is it normal.mp3"), 1u);
+    EXPECT_EQ(count("Measure it properly.mp3"), 1u);
     EXPECT_EQ(view->Tray.icon(View::kTape)->getOpacity(), 255);
     EXPECT_FALSE(view->HeartBack->isVisible());
 }
@@ -485,9 +444,9 @@ TEST_F(CheckupTest, ScannerFillCountsMovesInContactAndOpensTheZoomAfter120) {
     EXPECT_EQ(view->Tray.icon(View::kScanner)->getOpacity(), 150);
     EXPECT_TRUE(view->Background->isVisible());
     EXPECT_TRUE(arrowParked(view->Hint));
-    EXPECT_EQ(countPlays("Lets take a closer look.mp3") + countPlays("My cute baby girl.mp3"), 1u);
+    EXPECT_EQ(count("Lets take a closer look.mp3") + count("My cute baby girl.mp3"), 1u);
     seconds(1.0);
-    EXPECT_EQ(countPlays("Lets do the measurements.mp3"), 1u);
+    EXPECT_EQ(count("Lets do the measurements.mp3"), 1u);
 }
 
 TEST_F(CheckupTest, ZoomViewTapeThenBabyHeartIn138FramesThenThePopup) {
@@ -522,7 +481,7 @@ TEST_F(CheckupTest, ZoomViewTapeThenBabyHeartIn138FramesThenThePopup) {
 
     down(view->Ultrasound.ZoomStethoscopeIcon->getPosition());
     seconds(0.25);
-    EXPECT_EQ(countPlays("sonography machine.mp3"), 1u);
+    EXPECT_EQ(count("sonography machine.mp3"), 1u);
     EXPECT_TRUE(view->Ultrasound.ZoomHeartBack->isVisible());
     move(kZoomHeartContact);
     frames(48);
@@ -542,7 +501,7 @@ TEST_F(CheckupTest, ZoomViewTapeThenBabyHeartIn138FramesThenThePopup) {
     EXPECT_TRUE(arrowParked(view->Ultrasound.ZoomHint));
     EXPECT_TRUE(view->Ultrasound.ZoomStethoscopeIcon->isVisible());
     EXPECT_EQ(view->Ultrasound.ZoomStethoscopeIcon->getOpacity(), 150);
-    EXPECT_EQ(countPlays("I hope it would be normal.mp3"), 1u);
+    EXPECT_EQ(count("I hope it would be normal.mp3"), 1u);
 
     // 2.3 s after the full meter the view closes; 2 s later the popup.
     frames(static_cast<int>((full + 2.35 - now()) * 60));
@@ -601,7 +560,7 @@ TEST_F(CheckupTest, ZoomStethoscopeReleaseKeepsTheMeterAndStopsTheMachineSound) 
     move(kZoomHeartContact);
     frames(30);
     seconds(1.1);
-    EXPECT_EQ(countPlays("I hope it would be normal.mp3"), 1u);
+    EXPECT_EQ(count("I hope it would be normal.mp3"), 1u);
 }
 
 // ------------------------------------------------------------------ back key, idle
@@ -630,11 +589,7 @@ TEST_F(CheckupTest, BackKeyLeavesFromTheUltrasoundView) {
 }
 
 TEST_F(CheckupTest, IdleReminderComesAfterThirtySecondsWithoutPlay) {
-    auto reminders = [&] {
-        size_t n = 0;
-        for (const auto& line : kIdleLines) n += countPlays(line);
-        return n;
-    };
+    auto reminders = [&] { return countOf(kIdleLines); };
     seconds(29.8);
     EXPECT_EQ(reminders(), 0u);
     seconds(0.4);
@@ -649,9 +604,7 @@ TEST_F(CheckupTest, IdleReminderComesAfterThirtySecondsWithoutPlay) {
     EXPECT_EQ(reminders(), 1u);
     seconds(0.4);
     EXPECT_EQ(reminders(), 2u);
-    std::vector<shelltest::Event> last;
-    for (const auto& line : kIdleLines)
-        for (auto& e : plays(line)) last.push_back(e);
+    std::vector<shelltest::Event> last = playsOf(kIdleLines);
     double latest = 0;
     for (auto& e : last) latest = std::max(latest, e.t());
     EXPECT_NEAR(latest - released, 30.0, 0.05);
@@ -660,11 +613,9 @@ TEST_F(CheckupTest, IdleReminderComesAfterThirtySecondsWithoutPlay) {
 // ------------------------------------------------------------------ missing files
 
 TEST_F(ShellTest, WithoutItsFilesTheSceneStillRunsAndTakesTouches) {
-    plat::FileUtils::getInstance()->setSearchPaths({folder});
-    Scene* scene = View::createScene();
-    auto* view = dynamic_cast<View*>(scene->getChildren()[0]);
+    withoutFiles();
+    auto* view = showScene<View>();
     ASSERT_NE(view, nullptr);
-    show(scene);
     EXPECT_FALSE(events("missing").empty());
     seconds(3.0);
     for (int i = 0; i < View::kToolCount; ++i) tap(300 + 60 * static_cast<float>(i), 300);

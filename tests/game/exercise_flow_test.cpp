@@ -13,7 +13,7 @@
 
 #include "Exerise_View.h"
 #include "SettingPanel.h"
-#include "ShellFixture.h"
+#include "LevelFixture.h"
 #include "WellDonePopup.h"
 
 using namespace plat;
@@ -41,49 +41,11 @@ uint32_t seedDrawing(unsigned value, unsigned m) {
     }
 }
 
-class ExerciseTest : public ShellTest {
+class ExerciseTest : public leveltest::LevelTest<View> {
 protected:
-    void SetUp() override {
-        ShellTest::SetUp();
-        ASSERT_FALSE(shelltest::assetFolder().empty()) << "MW_ASSETS not set";
-        isShare = false;
-        Scene* scene = View::createScene();
-        view = dynamic_cast<View*>(scene->getChildren()[0]);
-        ASSERT_NE(view, nullptr);
-        show(scene);
-        plat::Trace::get().clearCaptured();
-        start = now();
-    }
-    void TearDown() override {
-        Director::getInstance()->getOpenGLView()->queueTouchCancel(0, 0, 0);
-        frames(1);
-        ShellTest::TearDown();
-    }
+    void beforeScene() override { isShare = false; }
 
-    Vec2 window(const Vec2& p) { return view->convertToWorldSpace(p); }
-    void down(const Vec2& p) {
-        Vec2 w = window(p);
-        Director::getInstance()->getOpenGLView()->queueTouchBegin(0, w.x, 768 - w.y);
-        frames(1);
-    }
-    void up(const Vec2& p) {
-        Vec2 w = window(p);
-        Director::getInstance()->getOpenGLView()->queueTouchEnd(0, w.x, 768 - w.y);
-        frames(1);
-    }
-    void tapAt(const Vec2& p) {
-        down(p);
-        up(p);
-    }
     void tapButton(int k) { tapAt(buttonPoint(k)); }
-    // Runs the clock to `t` seconds after the scene started.
-    void until(double t) { frames(static_cast<int>((start + t - now()) * 60 + 0.5)); }
-
-    size_t countOf(const std::vector<std::string>& files) {
-        size_t n = 0;
-        for (const auto& f : files) n += plays(f).size();
-        return n;
-    }
     bool reminderPending() { return view->isScheduled(View::kIdleVocalKey); }
 
     // Only skeleton k is shown, at its scale, and only button k wobbles.
@@ -99,9 +61,6 @@ protected:
             }
         }
     }
-
-    View* view = nullptr;
-    double start = 0;
 };
 
 // ------------------------------------------------------------------ set-up
@@ -341,11 +300,9 @@ TEST_F(ExerciseTest, TheFourthDifferentExerciseBringsTheBurstAfterOneSecondAndTh
 // ------------------------------------------------------------------ missing files
 
 TEST_F(ShellTest, TheExerciseSceneRunsWithoutItsFiles) {
-    plat::FileUtils::getInstance()->setSearchPaths({folder});
-    Scene* scene = Exerise_View::createScene();
-    auto* view = dynamic_cast<Exerise_View*>(scene->getChildren()[0]);
+    withoutFiles();
+    auto* view = showScene<Exerise_View>();
     ASSERT_NE(view, nullptr);
-    show(scene);
     EXPECT_FALSE(events("missing").empty());
     plat::Trace::get().clearCaptured();
     // The buttons are empty sprites that no tap can hit; the scene goes on.

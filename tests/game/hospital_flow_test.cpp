@@ -450,6 +450,49 @@ TEST_F(HospitalTest, TheBackKeyAfterTheWeighingDropsTheHandOver) {
     for (auto& n : sceneNames()) EXPECT_NE(n, "OperationView4");
 }
 
+// A back press while a move of the scene's own nodes runs: what that move's
+// end would voice never plays over the level screen.
+struct BackDuringMoveCase {
+    const char* name;
+    int step;  // 0 the clamp's jump, 1 the blades' cut, 2 the popup closing
+    std::vector<std::string> silent;
+};
+
+class BackDuringMoveTest : public HospitalTest, public ::testing::WithParamInterface<BackDuringMoveCase> {};
+
+TEST_P(BackDuringMoveTest, NothingOfTheSceneSoundsAfterTheBackKey) {
+    const BackDuringMoveCase c = GetParam();
+    cleanMom();
+    cleanBaby();
+    if (c.step == 0) {
+        down(kClampBtn);
+        slide(kClampBtn, kClampDrop, 10);
+        up(kClampDrop);
+        seconds(0.2);  // the clamp is jumping onto the cord
+    } else {
+        placeClamp();
+        down(kScissorBtn);
+        slide(kScissorBtn, kScissorDrop, 10);
+        up(kScissorDrop);
+        seconds(c.step == 1 ? 0.7 : 4.7);  // the blades close / the popup is about to close
+    }
+    back();
+    const double pressed = now();
+    seconds(1.5);
+    EXPECT_EQ(runningName(), "LevelScreen");
+    for (auto& e : events("sound", "op", "play"))
+        for (const std::string& file : c.silent)
+            EXPECT_FALSE(e["file"] == file && e.t() > pressed) << file << " at " << e.t() - pressed;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Popup, BackDuringMoveTest,
+    ::testing::Values(
+        BackDuringMoveCase{"ClampJump", 0, {"clip put.mp3", "Cut the umbilical corn with the scissors.mp3"}},
+        BackDuringMoveCase{"Cutting", 1, {"scissor cut.mp3", "Now, check the weight of baby.mp3"}},
+        BackDuringMoveCase{"Closing", 2, {"Now, check the weight of baby.mp3"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // ------------------------------------------------------------------ reminders
 
 TEST_F(HospitalTest, RemindersComeAfterTwentySecondsThenEveryTwentyFive) {
@@ -479,6 +522,80 @@ TEST_F(HospitalTest, RemindersComeAfterTwentySecondsThenEveryTwentyFive) {
     seconds(20.1);
     ASSERT_EQ(lines().size(), 3u);
     EXPECT_NEAR(lines()[2].t() - released, 20.0, 0.05);
+}
+
+// The last wipe on the mother locks input while the finger is still down, so
+// its release never reaches the scene's handlers; the reminder still comes
+// 20 s after that release.
+TEST_F(HospitalTest, AReleaseDuringALockStillStartsTheReminder) {
+    towelReady();
+    down(kTowel);
+    rub(kFace, 81);
+    ASSERT_EQ(view->step(), View::Step::BabyBody);
+    ASSERT_FALSE(view->touchListener->isEnabled());
+    up(kFace);
+    const double released = now();
+    seconds(20.1);
+    size_t reminders = 0;
+    double at = -1;
+    for (auto& e : events("sound", "op", "play"))
+        for (auto& l : kIdleLines)
+            if (e["file"] == l && e.t() > released - 1) ++reminders, at = e.t();
+    ASSERT_EQ(reminders, 1u);
+    EXPECT_NEAR(at - released, 20.0, 0.05);
+    // The finger lifted during the lock is free: the next touch picks the towel.
+    down(kTowel);
+    EXPECT_EQ(view->move_Item, View::kBabyTowel);
+    up(kTowel);
+}
+
+// With the view's multi-touch on (another scene may leave it so), a second
+// finger neither steers the towel nor sends it home, and the reminder waits
+// for the last finger to lift.
+TEST_F(HospitalTest, OnlyTheFirstFingerWipes) {
+    GLView* glview = Director::getInstance()->getOpenGLView();
+    glview->setMultipleTouchEnabled(true);
+    towelReady();
+    down(kTowel);
+    const Vec2 held = view->Used_Tools[View::kMomTowel]->getPosition();
+    touchAt(view, kNowhere, EventTouch::EventCode::BEGAN, 1);
+    touchAt(view, kFace, EventTouch::EventCode::MOVED, 1);
+    EXPECT_EQ(view->Used_Tools[View::kMomTowel]->getPosition(), held);
+    EXPECT_EQ(view->temp_var, 0);
+    touchAt(view, kFace, EventTouch::EventCode::ENDED, 1);
+    EXPECT_EQ(view->move_Item, View::kMomTowel);
+    seconds(21);
+    for (auto& e : events("sound", "op", "play"))
+        for (auto& l : kIdleLines) EXPECT_NE(e["file"], l) << "a reminder while the towel is held";
+    rub(kFace, 3);
+    EXPECT_EQ(view->temp_var, 3 * View::kMomSpots);  // each move wipes the four spots
+    up(kFace);
+    glview->setMultipleTouchEnabled(false);
+}
+
+// ------------------------------------------------------------------ the pack
+
+// The placeholder mother draws each dirt spot inside the area the towel has
+// to cover to wipe it.
+TEST_F(HospitalTest, TheDirtSpotsSitOnTheirHitAreas) {
+    frames(2);
+    struct Case {
+        std::string slot;
+        Rect target;  // in the scene layer's space
+    };
+    const std::vector<Case> cases = {
+        {"Drop_Mom_1", Rect(772 - 100, 583, 80, 60)},         {"Drop_Mom_2", Rect(745 - 100, 541, 80, 60)},
+        {"Drop_Mom_3", Rect(777 - 100, 560, 80, 60)},         {"Drop_Mom_4", Rect(807 - 100, 537, 80, 60)},
+        {"Baby_Images/Drop_1", Rect(704 - 80, 462, 45, 50)}, {"Baby_Images/Drop_2", Rect(742 - 80, 495, 45, 50)},
+        {"Baby_Images/Drop_3", Rect(708 - 80, 505, 45, 50)},
+    };
+    for (const Case& c : cases) {
+        Bone* bone = view->Mom->findBone(c.slot);
+        ASSERT_NE(bone, nullptr) << c.slot;
+        const Vec2 at =
+            view->convertToNodeSpace(view->Mom->convertToWorldSpace(Vec2(bone->getWorldX(), bone->getWorldY())));
+        EXPECT_TRUE(c.target.containsPoint(at)) << c.slot << " at " << at.x << "," << at.y;
+    }
 }
 
 // ------------------------------------------------------------------ missing files

@@ -16,12 +16,11 @@
 #include "HintAnimation.h"
 #include "Phase3_IornView.h"
 #include "SettingPanel.h"
-#include "ShellFixture.h"
+#include "LevelFixture.h"
 #include "WellDonePopup.h"
 
 using namespace plat;
 using shelltest::ShellTest;
-using TraceEvent = shelltest::Event;
 
 namespace {
 
@@ -37,24 +36,15 @@ const std::vector<std::string> kIdleLines = {
 const std::vector<std::string> kPrompts = {"Put the things inside the bag.mp3",
                                            "Arrange the things properly in the bag.mp3"};
 
-class IroningTest : public ShellTest {
+class IroningTest : public leveltest::LevelTest<View> {
 protected:
     void SetUp() override {
-        ShellTest::SetUp();
-        ASSERT_FALSE(shelltest::assetFolder().empty()) << "MW_ASSETS not set";
-        RunningPhase = 4;
-        Scene* scene = View::createScene();
-        view = dynamic_cast<View*>(scene->getChildren()[0]);
-        ASSERT_NE(view, nullptr);
-        show(scene);
+        LevelTest::SetUp();
         startClock();
     }
-    void TearDown() override {
-        // A finger a test left down is lifted, so the next test's touch is new.
-        Director::getInstance()->getOpenGLView()->queueTouchCancel(0, 0, 0);
-        frames(1);
-        ShellTest::TearDown();
-    }
+    void beforeScene() override { RunningPhase = 4; }
+    // Points are the play layer's.
+    Node* touchSpace() override { return view->PlayLayer; }
 
     // The scene's clock: its opening line plays 0.1 s after it starts.
     void startClock() {
@@ -63,17 +53,6 @@ protected:
         ASSERT_EQ(plays(kOpening).size(), 1u);
         start = plays(kOpening)[0].t() - 0.1;
     }
-    double sceneTime() const { return now() - start; }
-    // Runs the clock until `t` seconds after the scene was made.
-    void until(double t) {
-        while (sceneTime() + 1e-6 < t) frames(1);
-    }
-
-    // Touches at play-layer points (one frame each).
-    Vec2 window(const Vec2& p) { return view->PlayLayer->convertToWorldSpace(p); }
-    void down(const Vec2& p) { touchAt(view->PlayLayer, p, EventTouch::EventCode::BEGAN); }
-    void move(const Vec2& p) { touchAt(view->PlayLayer, p, EventTouch::EventCode::MOVED); }
-    void up(const Vec2& p) { touchAt(view->PlayLayer, p, EventTouch::EventCode::ENDED); }
 
     // The finger point that puts the eraser's centre on `p`.
     static Vec2 fingerFor(const Vec2& p) { return p - kEraserOffset; }
@@ -126,16 +105,7 @@ protected:
     }
 
     std::string pictureOf(Sprite* s) { return s->getTexture() ? s->getTexture()->getPath() : ""; }
-    size_t countPlays(const std::string& file) { return plays(file).size(); }
-    std::vector<TraceEvent> playsOfAny(const std::vector<std::string>& files) {
-        std::vector<TraceEvent> out;
-        for (const TraceEvent& e : events("sound", "op", "play"))
-            if (std::find(files.begin(), files.end(), e["file"]) != files.end()) out.push_back(e);
-        return out;
-    }
 
-    View* view = nullptr;
-    double start = 0;
     double lastClothAt = 0;  // when ironAllClothes finished the third cloth
 };
 
@@ -181,7 +151,7 @@ TEST_F(IroningTest, TouchesFrom2Point5SecondsAndTheIronOnlyOnceTheFirstClothIsRe
     EXPECT_EQ(view->ironState(), View::kIronUnset);
     EXPECT_EQ(view->Iron->getPosition(), kParked);
     up(view->TrayIron->getPosition());
-    EXPECT_EQ(countPlays("common pick.mp3"), 0u);
+    EXPECT_EQ(count("common pick.mp3"), 0u);
 
     until(5.2);
     EXPECT_EQ(view->ironState(), View::kIronUnset);
@@ -193,7 +163,7 @@ TEST_F(IroningTest, TouchesFrom2Point5SecondsAndTheIronOnlyOnceTheFirstClothIsRe
     EXPECT_EQ(view->ironState(), View::kIronInHand);
     EXPECT_LT(view->Iron->getPosition().distance(stand), 0.01f);
     EXPECT_FALSE(view->TrayIron->isVisible());
-    EXPECT_EQ(countPlays("common pick.mp3"), 1u);
+    EXPECT_EQ(count("common pick.mp3"), 1u);
 }
 
 TEST_F(ShellTest, TakingTheIronStopsTheOpeningLine) {
@@ -202,10 +172,8 @@ TEST_F(ShellTest, TakingTheIronStopsTheOpeningLine) {
     const std::vector<uint8_t> wav = encodings::pcm8WavOf(std::vector<uint8_t>(8000, 128), 1000);
     FileUtils::getInstance()->writeStringToFile(std::string(wav.begin(), wav.end()), folder + "/long/" + kOpening);
     FileUtils::getInstance()->setSearchPaths({folder + "/long", shelltest::assetFolder()});
-    Scene* scene = View::createScene();
-    auto* view = dynamic_cast<View*>(scene->getChildren()[0]);
+    auto* view = showScene<View>();
     ASSERT_NE(view, nullptr);
-    show(scene);
     seconds(5.5);
     auto opening = plays(kOpening);
     ASSERT_EQ(opening.size(), 1u);
@@ -294,7 +262,7 @@ TEST_F(IroningTest, TheIronSoundPausesOneAndAHalfSeconds) {
     for (const Step& s : steps) {
         while (now() - first[0].t() < s.after) frames(1);
         ironPoints(1);
-        EXPECT_EQ(countPlays("iron.mp3"), s.plays) << s.after;
+        EXPECT_EQ(count("iron.mp3"), s.plays) << s.after;
     }
 }
 
@@ -362,7 +330,7 @@ TEST_F(IroningTest, ThreeClothesOpenTheBagWithItsVoiceLine) {
     EXPECT_FALSE(view->TrayIron->isVisible());
     down(view->TrayIron->getPosition());
     EXPECT_EQ(view->ironState(), View::kPackReady);
-    EXPECT_EQ(countPlays("common pick.mp3"), 3u);
+    EXPECT_EQ(count("common pick.mp3"), 3u);
 }
 
 TEST_F(IroningTest, OnlyAThingsOwnSilhouettePlacesItAndAMissFliesHome) {
@@ -381,7 +349,7 @@ TEST_F(IroningTest, OnlyAThingsOwnSilhouettePlacesItAndAMissFliesHome) {
             EXPECT_EQ(view->PanelObjects[i]->getPosition(), view->ObjectHomes[i]);
         }
         EXPECT_EQ(view->packedCount(), i);
-        const size_t bursts = countPlays("PARTICLE 1.mp3");
+        const size_t bursts = count("PARTICLE 1.mp3");
         dragThing(i, view->Silhouettes[i]->getPosition());
         // Placed while the finger is still down.
         EXPECT_EQ(view->packedCount(), i + 1);
@@ -391,8 +359,8 @@ TEST_F(IroningTest, OnlyAThingsOwnSilhouettePlacesItAndAMissFliesHome) {
                   std::string::npos);
         up(Vec2(100, 100));
         seconds(0.1);
-        EXPECT_EQ(countPlays("PARTICLE 1.mp3"), bursts + 1);
-        EXPECT_EQ(countPlays("common put.mp3"), static_cast<size_t>(i + 1));
+        EXPECT_EQ(count("PARTICLE 1.mp3"), bursts + 1);
+        EXPECT_EQ(count("common put.mp3"), static_cast<size_t>(i + 1));
         // A placed thing cannot be picked again.
         down(view->ObjectHomes[i]);
         EXPECT_EQ(view->ironState(), View::kPackReady);
@@ -440,7 +408,7 @@ TEST_F(IroningTest, TwoPlacementsWithinTwoSecondsGiveOneBagCheck) {
         const double second = now();  // when the second thing was placed
         up(Vec2(100, 100));
         seconds(3.5);
-        auto prompts = playsOfAny(kPrompts);
+        auto prompts = playsOf(kPrompts);
         ASSERT_LE(prompts.size(), 1u);
         if (!prompts.empty()) {
             EXPECT_NEAR(prompts[0].t() - second, 3.0, 0.05);
@@ -481,9 +449,9 @@ TEST_F(IroningTest, TheLastBagCheckClosesTheBagAndThePopupComesOnce) {
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_NEAR(shown[0].t() - last, 6.0, 0.05);
     seconds(10);
-    EXPECT_EQ(countPlays("Well done.mp3"), 1u);
-    EXPECT_EQ(countPlays("PARTICLE.mp3"), 1u);
-    EXPECT_TRUE(playsOfAny(kPrompts).empty());
+    EXPECT_EQ(count("Well done.mp3"), 1u);
+    EXPECT_EQ(count("PARTICLE.mp3"), 1u);
+    EXPECT_TRUE(playsOf(kPrompts).empty());
 }
 
 TEST_F(IroningTest, ThingsDoNothingWhileIroning) {
@@ -538,29 +506,27 @@ TEST_F(IroningTest, BackKeyFollowsTheLatchForTheScenesListenerOnly) {
 
 TEST_F(IroningTest, IdleRemindersComeThirtySecondsAfterTheLastTouchEnd) {
     until(30.0 + 1.0 / 60);
-    auto first = playsOfAny(kIdleLines);
+    auto first = playsOf(kIdleLines);
     ASSERT_EQ(first.size(), 1u);
     EXPECT_NEAR(first[0].t() - start, 30.0, 0.03);
     // A finger held down keeps the reminders quiet; its end starts the count.
     down(Vec2(500, 600));
     seconds(40);
-    EXPECT_EQ(playsOfAny(kIdleLines).size(), 1u);
+    EXPECT_EQ(playsOf(kIdleLines).size(), 1u);
     up(Vec2(500, 600));
     const double released = now();
     seconds(29.9);
-    EXPECT_EQ(playsOfAny(kIdleLines).size(), 1u);
+    EXPECT_EQ(playsOf(kIdleLines).size(), 1u);
     seconds(0.2);
-    auto second = playsOfAny(kIdleLines);
+    auto second = playsOf(kIdleLines);
     ASSERT_EQ(second.size(), 2u);
     EXPECT_NEAR(second[1].t() - released, 30.0, 0.05);
 }
 
 TEST_F(ShellTest, WithoutItsFilesTheIroningSceneStillRunsAndTakesTouches) {
-    plat::FileUtils::getInstance()->setSearchPaths({folder});
-    Scene* scene = View::createScene();
-    auto* view = dynamic_cast<View*>(scene->getChildren()[0]);
+    withoutFiles();
+    auto* view = showScene<View>();
     ASSERT_NE(view, nullptr);
-    show(scene);
     EXPECT_FALSE(events("missing").empty());
     seconds(6.0);
     // With no pictures every box is empty: nothing can be taken, nothing breaks.

@@ -15,12 +15,11 @@
 #include "LevelBase.h"
 #include "ParticleSetup.h"
 #include "SettingPanel.h"
-#include "ShellFixture.h"
+#include "LevelFixture.h"
 #include "ToolTray.h"
 #include "WellDonePopup.h"
 
 using namespace plat;
-using shelltest::ShellTest;
 
 namespace {
 
@@ -126,49 +125,18 @@ protected:
     void touchEnded(const Vec2& p) override { tray.touchUp(p); }
 };
 
-class KitTrayTest : public ShellTest {
+class KitTrayTest : public leveltest::LevelTest<TwoTools> {
 protected:
-    void SetUp() override {
-        ShellTest::SetUp();
-        ASSERT_FALSE(shelltest::assetFolder().empty()) << "MW_ASSETS not set";
-        isIphone5 = squeeze;
-        Scene* s = TwoTools::createScene();
-        scene = dynamic_cast<TwoTools*>(s->getChildren()[0]);
-        ASSERT_NE(scene, nullptr);
-        show(s);
-        plat::Trace::get().clearCaptured();
-    }
-    void TearDown() override {
-        Director::getInstance()->getOpenGLView()->queueTouchCancel(0, 0, 0);
-        frames(1);
-        ShellTest::TearDown();
-    }
-    Vec2 window(const Vec2& p) { return scene->convertToWorldSpace(p); }
-    void down(const Vec2& p) {
-        const Vec2 w = window(p);
-        Director::getInstance()->getOpenGLView()->queueTouchBegin(0, w.x, 768 - w.y);
-        frames(1);
-    }
-    void move(const Vec2& p) {
-        const Vec2 w = window(p);
-        Director::getInstance()->getOpenGLView()->queueTouchMove(0, w.x, 768 - w.y);
-        frames(1);
-    }
-    void up(const Vec2& p) {
-        const Vec2 w = window(p);
-        Director::getInstance()->getOpenGLView()->queueTouchEnd(0, w.x, 768 - w.y);
-        frames(1);
-    }
+    void beforeScene() override { isIphone5 = squeeze; }
+
     void live() { seconds(1.1); }
     // Picks the brush and holds it past its pulse.
     void pickBrush() {
         down(kBrushHome);
         seconds(0.25);
     }
-    bool arrowNear(const Vec2& p) { return scene->Hint->arrowHand->getPosition().distance(p) <= 15.5f; }
-    size_t count(const std::string& file) { return plays(file).size(); }
+    bool arrowNear(const Vec2& p) { return view->Hint->arrowHand->getPosition().distance(p) <= 15.5f; }
 
-    TwoTools* scene = nullptr;
     bool squeeze = true;
 };
 
@@ -178,25 +146,25 @@ TEST_F(KitTrayTest, TouchesAreLockedForTheSceneFirstSecondThenOnlyTheReadyToolIs
     down(kBrushHome);
     up(kBrushHome);
     EXPECT_EQ(count("tap button.mp3"), 0u);
-    EXPECT_EQ(scene->tray.state(), Tray::State::Idle);
+    EXPECT_EQ(view->tray.state(), Tray::State::Idle);
 
     live();
     EXPECT_TRUE(arrowNear(Vec2(120, 200)));  // the ready arrow, after its 0.5 s delay
     down(kSpongeHome);                       // locked
-    EXPECT_EQ(scene->tray.state(), Tray::State::Idle);
+    EXPECT_EQ(view->tray.state(), Tray::State::Idle);
     up(kSpongeHome);
-    EXPECT_EQ(scene->tray.icon(TwoTools::kSponge)->getOpacity(), kit::kOpacityLocked);
+    EXPECT_EQ(view->tray.icon(TwoTools::kSponge)->getOpacity(), kit::kOpacityLocked);
 
     down(kBrushHome);
-    EXPECT_EQ(scene->tray.state(), Tray::State::Picking);
-    EXPECT_EQ(scene->tray.held(), TwoTools::kBrush);
+    EXPECT_EQ(view->tray.state(), Tray::State::Picking);
+    EXPECT_EQ(view->tray.held(), TwoTools::kBrush);
     EXPECT_EQ(count("tap button.mp3"), 1u);
-    EXPECT_TRUE(scene->tray.icon(TwoTools::kBrush)->isVisible());  // still pulsing
+    EXPECT_TRUE(view->tray.icon(TwoTools::kBrush)->isVisible());  // still pulsing
     seconds(0.25);
-    EXPECT_EQ(scene->tray.state(), Tray::State::Held);
-    EXPECT_FALSE(scene->tray.icon(TwoTools::kBrush)->isVisible());
-    EXPECT_TRUE(scene->tray.image(TwoTools::kBrush)->isVisible());
-    EXPECT_LT(scene->tray.image(TwoTools::kBrush)->getPosition().distance(kBrushHome), 0.01f);
+    EXPECT_EQ(view->tray.state(), Tray::State::Held);
+    EXPECT_FALSE(view->tray.icon(TwoTools::kBrush)->isVisible());
+    EXPECT_TRUE(view->tray.image(TwoTools::kBrush)->isVisible());
+    EXPECT_LT(view->tray.image(TwoTools::kBrush)->getPosition().distance(kBrushHome), 0.01f);
     EXPECT_TRUE(arrowNear(Vec2(620, 500)));  // the held arrow
 }
 
@@ -214,26 +182,26 @@ TEST_P(MissTest, AMissFliesTheToolHomeAndReadiesItAgain) {
     seconds(GetParam().hold);
     move(kNowhere);
     up(kNowhere);
-    EXPECT_EQ(scene->misses, 1);
-    EXPECT_EQ(scene->tray.state(), Tray::State::Busy);
+    EXPECT_EQ(view->misses, 1);
+    EXPECT_EQ(view->tray.state(), Tray::State::Busy);
     // Touches during the flight pick nothing.
     down(kBrushHome);
     EXPECT_EQ(count("tap button.mp3"), 1u);
     up(kBrushHome);
     seconds(0.35);
-    EXPECT_EQ(scene->returns, 1);
-    EXPECT_EQ(scene->tray.state(), Tray::State::Idle);
-    EXPECT_EQ(scene->tray.toolState(TwoTools::kBrush), Tray::ToolState::Ready);
-    EXPECT_TRUE(scene->tray.icon(TwoTools::kBrush)->isVisible());
-    EXPECT_FALSE(scene->tray.image(TwoTools::kBrush)->isVisible());
-    EXPECT_EQ(scene->tray.image(TwoTools::kBrush)->getPosition(), kit::kParked);
+    EXPECT_EQ(view->returns, 1);
+    EXPECT_EQ(view->tray.state(), Tray::State::Idle);
+    EXPECT_EQ(view->tray.toolState(TwoTools::kBrush), Tray::ToolState::Ready);
+    EXPECT_TRUE(view->tray.icon(TwoTools::kBrush)->isVisible());
+    EXPECT_FALSE(view->tray.image(TwoTools::kBrush)->isVisible());
+    EXPECT_EQ(view->tray.image(TwoTools::kBrush)->getPosition(), kit::kParked);
     EXPECT_TRUE(arrowNear(Vec2(120, 200)));
     // The pulse of a pick released inside it never puts the image in hand.
     seconds(0.3);
-    EXPECT_FALSE(scene->tray.image(TwoTools::kBrush)->isVisible());
+    EXPECT_FALSE(view->tray.image(TwoTools::kBrush)->isVisible());
     // It can be picked again.
     pickBrush();
-    EXPECT_EQ(scene->tray.state(), Tray::State::Held);
+    EXPECT_EQ(view->tray.state(), Tray::State::Held);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kit, MissTest,
@@ -258,7 +226,7 @@ TEST_P(GripTest, TheImageFollowsTheFingerAtItsGrip) {
     live();
     pickBrush();
     move(Vec2(400, 300));
-    EXPECT_LT(scene->tray.image(TwoTools::kBrush)->getPosition().distance(Vec2(400, 300) + GetParam().offset), 0.01f);
+    EXPECT_LT(view->tray.image(TwoTools::kBrush)->getPosition().distance(Vec2(400, 300) + GetParam().offset), 0.01f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kit, GripTest,
@@ -270,30 +238,30 @@ TEST_F(KitTrayTest, ADropLocksTheTrayUntilTheStepFinishesThenTheNextToolIsReady)
     live();
     pickBrush();
     move(kBrushTarget - Vec2(0, 80));
-    EXPECT_EQ(scene->tray.state(), Tray::State::Busy);
-    EXPECT_EQ(scene->tray.icon(TwoTools::kBrush)->getOpacity(), kit::kOpacityInUse);
+    EXPECT_EQ(view->tray.state(), Tray::State::Busy);
+    EXPECT_EQ(view->tray.icon(TwoTools::kBrush)->getOpacity(), kit::kOpacityInUse);
     // The release and taps during the step change nothing.
     up(kBrushTarget);
-    EXPECT_EQ(scene->misses, 0);
+    EXPECT_EQ(view->misses, 0);
     down(kSpongeHome);
     up(kSpongeHome);
     EXPECT_EQ(count("tap button.mp3"), 1u);
     // 1 s step, 0.3 s flight home, the burst 0.1 s later (three frames gone).
     seconds(1.2);
-    EXPECT_EQ(scene->tray.state(), Tray::State::Busy);
+    EXPECT_EQ(view->tray.state(), Tray::State::Busy);
     seconds(0.1);
-    EXPECT_EQ(scene->tray.state(), Tray::State::Idle);
-    EXPECT_EQ(scene->returns, 0);  // a finished step is no miss
-    EXPECT_EQ(scene->tray.toolState(TwoTools::kBrush), Tray::ToolState::Used);
-    EXPECT_EQ(scene->tray.icon(TwoTools::kBrush)->getOpacity(), kit::kOpacityLocked);
-    EXPECT_EQ(scene->tray.icon(TwoTools::kSponge)->getOpacity(), kit::kOpacityReady);
+    EXPECT_EQ(view->tray.state(), Tray::State::Idle);
+    EXPECT_EQ(view->returns, 0);  // a finished step is no miss
+    EXPECT_EQ(view->tray.toolState(TwoTools::kBrush), Tray::ToolState::Used);
+    EXPECT_EQ(view->tray.icon(TwoTools::kBrush)->getOpacity(), kit::kOpacityLocked);
+    EXPECT_EQ(view->tray.icon(TwoTools::kSponge)->getOpacity(), kit::kOpacityReady);
     EXPECT_TRUE(arrowNear(Vec2(120, 400)));
     EXPECT_EQ(count("PARTICLE 1.mp3"), 0u);
     seconds(0.15);
     EXPECT_EQ(count("PARTICLE 1.mp3"), 1u);
     // The used brush cannot be picked again.
     down(kBrushHome);
-    EXPECT_EQ(scene->tray.state(), Tray::State::Idle);
+    EXPECT_EQ(view->tray.state(), Tray::State::Idle);
     up(kBrushHome);
 }
 
@@ -306,7 +274,7 @@ protected:
         move(kBrushTarget - Vec2(0, 80));
         up(kBrushTarget);
         seconds(1.5);
-        ASSERT_EQ(scene->tray.icon(TwoTools::kSponge)->getOpacity(), kit::kOpacityReady);
+        ASSERT_EQ(view->tray.icon(TwoTools::kSponge)->getOpacity(), kit::kOpacityReady);
     }
     void rub(int moves) {
         for (int i = 0; i < moves; ++i) move(Vec2(700, 300 + (i % 2)));
@@ -316,11 +284,11 @@ protected:
 TEST_F(MeterTest, LinesAreSaidOnceAtTheirThresholdsHoweverTheContactIsSplit) {
     readySponge();
     down(kSpongeHome);
-    EXPECT_EQ(scene->tray.state(), Tray::State::Held);  // no pulse
+    EXPECT_EQ(view->tray.state(), Tray::State::Held);  // no pulse
     rub(2);
-    EXPECT_FLOAT_EQ(scene->meter.value(), 20);
+    EXPECT_FLOAT_EQ(view->meter.value(), 20);
     move(kNowhere);  // no contact: nothing
-    EXPECT_FLOAT_EQ(scene->meter.value(), 20);
+    EXPECT_FLOAT_EQ(view->meter.value(), 20);
     up(kNowhere);
     seconds(0.4);
     down(kSpongeHome);
@@ -333,7 +301,7 @@ TEST_F(MeterTest, LinesAreSaidOnceAtTheirThresholdsHoweverTheContactIsSplit) {
     seconds(0.1);
     EXPECT_EQ(count("Great 2.mp3"), 1u);
     EXPECT_EQ(count("Supercool.mp3") + count("Wonderful.mp3"), 1u);
-    EXPECT_EQ(scene->fulls, 0);
+    EXPECT_EQ(view->fulls, 0);
 }
 
 TEST_F(MeterTest, TheBeatIsThrottledAndTheMeterEndsTheLevelWhenFull) {
@@ -344,33 +312,33 @@ TEST_F(MeterTest, TheBeatIsThrottledAndTheMeterEndsTheLevelWhenFull) {
     seconds(1.0);
     rub(1);
     EXPECT_EQ(count("pose.mp3"), 2u);
-    EXPECT_EQ(scene->fulls, 1);  // 100 > 96
-    EXPECT_FLOAT_EQ(scene->meter.value(), 100);
+    EXPECT_EQ(view->fulls, 1);  // 100 > 96
+    EXPECT_FLOAT_EQ(view->meter.value(), 100);
     rub(3);
-    EXPECT_EQ(scene->fulls, 1);
+    EXPECT_EQ(view->fulls, 1);
     up(Vec2(700, 300));
     seconds(0.35);
-    EXPECT_EQ(scene->tray.state(), Tray::State::Finished);
+    EXPECT_EQ(view->tray.state(), Tray::State::Finished);
     // The phase burst 0.5 s after the meter is full, the popup 2 s after.
     EXPECT_EQ(count("PARTICLE.mp3"), 0u);
     seconds(0.2);
     EXPECT_EQ(count("PARTICLE.mp3"), 1u);
-    EXPECT_EQ(scene->Popup, nullptr);
+    EXPECT_EQ(view->Popup, nullptr);
     seconds(1.5);
-    ASSERT_NE(scene->Popup, nullptr);
-    EXPECT_EQ(scene->Popup->getLocalZOrder(), kit::kPopupZ);
+    ASSERT_NE(view->Popup, nullptr);
+    EXPECT_EQ(view->Popup->getLocalZOrder(), kit::kPopupZ);
     EXPECT_EQ(count("Well done.mp3"), 1u);
 }
 
 TEST_F(MeterTest, AHandOverFliesTheToolHomeWithoutABurst) {
-    scene->handOverSponge = true;
+    view->handOverSponge = true;
     readySponge();
     down(kSpongeHome);
     seconds(1.0);
     rub(10);
     seconds(0.35);
-    EXPECT_EQ(scene->tray.state(), Tray::State::Idle);
-    EXPECT_EQ(scene->tray.toolState(TwoTools::kSponge), Tray::ToolState::Used);
+    EXPECT_EQ(view->tray.state(), Tray::State::Idle);
+    EXPECT_EQ(view->tray.toolState(TwoTools::kSponge), Tray::ToolState::Used);
     EXPECT_EQ(count("PARTICLE 1.mp3"), 1u);  // the brush's only
 }
 
@@ -379,9 +347,9 @@ TEST_F(KitTrayTest, ACancelledTouchEndsLikeARelease) {
     pickBrush();
     Director::getInstance()->getOpenGLView()->queueTouchCancel(0, 0, 0);
     frames(1);
-    EXPECT_EQ(scene->misses, 1);
+    EXPECT_EQ(view->misses, 1);
     seconds(0.35);
-    EXPECT_EQ(scene->tray.state(), Tray::State::Idle);
+    EXPECT_EQ(view->tray.state(), Tray::State::Idle);
 }
 
 TEST_F(KitTrayTest, TheBackKeyIsIgnoredInTheFirstSecondThenLeavesForTheLevelScreen) {
@@ -408,16 +376,16 @@ TEST_F(KitTrayTest, TheIdleReminderComesAfterThirtySecondsWithoutPlayAndTouchesR
 }
 
 TEST_F(KitTrayTest, TheLevelBaseBuildsItsLayersBarAndOverlays) {
-    ASSERT_EQ(scene->layers.size(), 2u);
-    EXPECT_EQ(scene->layers[1]->getLocalZOrder(), 9);
-    EXPECT_EQ(scene->layers[0]->getAnchorPoint(), Vec2(0.5f, 1.0f));
-    EXPECT_EQ(scene->Hint->getParent(), scene->layers[1]);
-    EXPECT_EQ(scene->Particles->getParent(), scene);
-    ASSERT_NE(scene->Setting_Panel, nullptr);
-    EXPECT_EQ(scene->Setting_Panel->getTag(), kit::kNavigationBarTag);
-    EXPECT_EQ(scene->getScaleX(), 0.8f);
-    EXPECT_TRUE(scene->tray.slot(TwoTools::kBrush) != nullptr);
-    EXPECT_EQ(scene->tray.slot(TwoTools::kSponge), nullptr);
+    ASSERT_EQ(view->layers.size(), 2u);
+    EXPECT_EQ(view->layers[1]->getLocalZOrder(), 9);
+    EXPECT_EQ(view->layers[0]->getAnchorPoint(), Vec2(0.5f, 1.0f));
+    EXPECT_EQ(view->Hint->getParent(), view->layers[1]);
+    EXPECT_EQ(view->Particles->getParent(), view);
+    ASSERT_NE(view->Setting_Panel, nullptr);
+    EXPECT_EQ(view->Setting_Panel->getTag(), kit::kNavigationBarTag);
+    EXPECT_EQ(view->getScaleX(), 0.8f);
+    EXPECT_TRUE(view->tray.slot(TwoTools::kBrush) != nullptr);
+    EXPECT_EQ(view->tray.slot(TwoTools::kSponge), nullptr);
 }
 
 TEST(KitCooldown, BusyWhileItsCarrierRunsAnyAction) {
@@ -442,15 +410,15 @@ namespace {
 
 TEST_F(KitTrayTest, AHandOverSwitchesTheSceneAndTheBarBackKeysOffForGood) {
     live();
-    scene->HandOverTo(TwoTools::createScene(), 0.5f);
-    EXPECT_FALSE(scene->keyListener->isEnabled());
-    EXPECT_FALSE(scene->Setting_Panel->keyListener->isEnabled());
+    view->HandOverTo(TwoTools::createScene(), 0.5f);
+    EXPECT_FALSE(view->keyListener->isEnabled());
+    EXPECT_FALSE(view->Setting_Panel->keyListener->isEnabled());
     // The back key during the hand-over reaches no listener of the old scene.
     back();
     EXPECT_TRUE(events("sound", "op", "stopAll").empty());
     seconds(0.6);
     EXPECT_EQ(runningName(), "TwoTools");
-    EXPECT_NE(Director::getInstance()->getRunningScene()->getChildren()[0], scene);
+    EXPECT_NE(Director::getInstance()->getRunningScene()->getChildren()[0], view);
 }
 
 }  // namespace

@@ -15,7 +15,7 @@
 #include "ParticleSetup.h"
 #include "Phase5_RoomPreparation.h"
 #include "SettingPanel.h"
-#include "ShellFixture.h"
+#include "LevelFixture.h"
 #include "WellDonePopup.h"
 
 using namespace plat;
@@ -38,39 +38,16 @@ bool shows(Sprite* sprite, const std::string& file) {
                                                            "/" + file) == 0;
 }
 
-class RoomTest : public ShellTest {
+class RoomTest : public leveltest::LevelTest<View> {
 protected:
-    void SetUp() override {
-        ShellTest::SetUp();
-        ASSERT_FALSE(shelltest::assetFolder().empty()) << "MW_ASSETS not set";
-        Scene* scene = View::createScene();
-        view = dynamic_cast<View*>(scene->getChildren()[0]);
-        ASSERT_NE(view, nullptr);
-        show(scene);
-        plat::Trace::get().clearCaptured();
-        start = now();
-    }
     void TearDown() override {
-        Director::getInstance()->getOpenGLView()->queueTouchCancel(0, 0, 0);
-        frames(1);
+        LevelTest::TearDown();
         isShare = false;
-        ShellTest::TearDown();
     }
 
-    void touch(void (GLView::*queue)(int, float, float), Node* space, const Vec2& p) {
-        const Vec2 w = space->convertToWorldSpace(p);
-        (Director::getInstance()->getOpenGLView()->*queue)(0, w.x, 768 - w.y);
-        frames(1);
-    }
-    void tapIn(Node* space, const Vec2& p) {
-        touch(&GLView::queueTouchBegin, space, p);
-        touch(&GLView::queueTouchEnd, space, p);
-    }
     // Taps on the centre of a child of the side panel, wherever the panel is.
-    void tapOn(Sprite* node) { tapIn(view->SidePanel, node->getPosition()); }
-    void tapButton(int i) { tapOn(view->Buttons[i]); }
-    void tapTab() { tapOn(view->Tab); }
-    void until(double t) { frames(static_cast<int>((start + t - now()) * 60 + 0.5)); }
+    void tapButton(int i) { tapNode(view->Buttons[i]); }
+    void tapTab() { tapNode(view->Tab); }
     void live() { until(2.05); }
 
     // Chooses kind k (from the kinds) and, once the variants are in, variant v.
@@ -84,15 +61,7 @@ protected:
         tapButton(v);
         seconds(0.6);
     }
-    size_t countOf(const std::vector<std::string>& files) {
-        size_t n = 0;
-        for (const auto& f : files) n += plays(f).size();
-        return n;
-    }
     bool pulsing(int i) { return view->Buttons[i]->getNumberOfRunningActions() > 0; }
-
-    View* view = nullptr;
-    double start = 0;
 };
 
 // ------------------------------------------------------------------ set-up
@@ -301,12 +270,12 @@ TEST_F(RoomTest, TheRoomCompletesWithAPlaceLeftEmpty) {
     seconds(0.8);
     plat::Trace::get().clearCaptured();
     // The last kind: the room is complete, and the reminders stop with it.
-    touch(&GLView::queueTouchBegin, view->SidePanel, view->Buttons[2]->getPosition());
+    touchAt(view->SidePanel, view->Buttons[2]->getPosition(), EventTouch::EventCode::BEGAN);
     const double last = now() - 1.0 / 60;
     EXPECT_EQ(view->Background->getTag(), View::kCompleteTag);
     EXPECT_EQ(view->Setting_Panel->getNumberOfRunningActions(), 0u);
     // The touch's end starts them again.
-    touch(&GLView::queueTouchEnd, view->SidePanel, view->Buttons[2]->getPosition());
+    touchAt(view->SidePanel, view->Buttons[2]->getPosition(), EventTouch::EventCode::ENDED);
     const double released = now() - 1.0 / 60;
     EXPECT_EQ(view->Setting_Panel->getNumberOfRunningActions(), 1u);
     frames(static_cast<int>((last + 0.55 - now()) * 60));
@@ -343,10 +312,10 @@ TEST_F(RoomTest, AReminderComesThirtySecondsAfterTheLastTouchEnds) {
     until(30.1);
     EXPECT_EQ(countOf(kReminders), 1u);
     // Held down: no reminder; released: the next 30 s after the release.
-    touch(&GLView::queueTouchBegin, view, Vec2(500, 600));
+    down(Vec2(500, 600));
     seconds(40);
     EXPECT_EQ(countOf(kReminders), 1u);
-    touch(&GLView::queueTouchEnd, view, Vec2(500, 600));
+    up(Vec2(500, 600));
     const double released = now();
     seconds(29.9);
     EXPECT_EQ(countOf(kReminders), 1u);
@@ -400,11 +369,9 @@ TEST_F(RoomTest, TheScenesBackKeyWaitsForTheLatchThenRaisesItAndLeaves) {
 // ------------------------------------------------------------------ missing files
 
 TEST_F(ShellTest, TheBabyRoomRunsWithoutItsFiles) {
-    plat::FileUtils::getInstance()->setSearchPaths({folder});
-    Scene* scene = Phase5_RoomPreparation::createScene();
-    auto* view = dynamic_cast<Phase5_RoomPreparation*>(scene->getChildren()[0]);
+    withoutFiles();
+    auto* view = showScene<Phase5_RoomPreparation>();
     ASSERT_NE(view, nullptr);
-    show(scene);
     EXPECT_FALSE(events("missing").empty());
     seconds(2.1);
     // The panel and its buttons are empty sprites that no tap can hit.
