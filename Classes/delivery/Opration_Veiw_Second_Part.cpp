@@ -753,12 +753,25 @@ void Opration_Veiw_Second_Part::ReturnCutTool(int tool) {
 
 // ------------------------------------------------------------------ back key
 
+namespace {
+
+void stopActionsOfTree(Node* node) {
+    node->stopAllActions();
+    for (Node* child : node->getChildren()) stopActionsOfTree(child);
+}
+
+}  // namespace
+
 // Leaving drops every step still pending on the scene layer (the hand-over
-// after the weighing among them) and the scene's timers and update.
+// after the weighing among them) and the scene's timers and update. The
+// moves of the scene's own nodes stop too: their ends voice the next step
+// (the clamp's jump, the blades, the closing popup, the baby's way to the
+// scale), which would otherwise sound over the level screen during the iris.
 void Opration_Veiw_Second_Part::onKeyReleased(EventKeyboard::KeyCode key, Event*) {
     if (key != EventKeyboard::KeyCode::KEY_BACK) return;
     SimpleAudioEngine::getInstance()->stopAllEffects();
     stopAllActions();
+    if (Main_Layer) stopActionsOfTree(Main_Layer);
     unscheduleAllCallbacks();
     DisableBackKeysForGood();
     LevelScreen::LeaveByBackKey(this);

@@ -267,6 +267,8 @@ struct Renderer::Impl {
     }
 
     void composite(Target& t, pixman_image_t* dst, const QuadCommand& cmd);
+    const uint32_t* sampleBox(Texture2D* tex, pixman_image_t* whole, int view, const int region[4], const Affine& M,
+                              const int box[4]);
     void compositeSolid(Target& t, pixman_image_t* dst, const QuadCommand& cmd, const Affine& toTarget);
 };
 
@@ -652,6 +654,53 @@ void Renderer::Impl::compositeSolid(Target& t, pixman_image_t* dst, const QuadCo
     }
 }
 
+// The texels of `whole` (the region `region` of it) as bilinear samples for
+// the target box `box` under the map `M` (target pixel -> region texel),
+// row by row: kept from an earlier frame when the same texture contents were
+// sampled the same way (`view` tells which texels `whole` holds), else
+// sampled now. Mirrored maps (every sprite of a mirrored, squeezed layer):
+// pixman's fast bilinear scalers take only left-to-right steps and its
+// general path is many times slower, so the box is sampled through F, which
+// maps sampled columns back onto target columns (each sampled pixel takes
+// exactly the texel position of its target pixel), and each row is then
+// turned round. Null when the map cannot be sampled.
+const uint32_t* Renderer::Impl::sampleBox(Texture2D* tex, pixman_image_t* whole, int view, const int region[4],
+                                          const Affine& M, const int box[4]) {
+    if (Sampled* kept = findSampled(tex, view, region, M, box)) return kept->rows.get();
+    const int bw = box[2] - box[0], bh = box[3] - box[1];
+    Sampled* fresh = addSampled(tex, view, region, M, box);
+    uint32_t* sampled = fresh ? fresh->rows.get() : scratch(static_cast<size_t>(bw) * bh);
+    const bool mirrored = M.a < 0;
+    const double fx = 2.0 * box[0] + bw;  // F: x -> fx - x
+    pixman_f_transform_t ft;
+    ft.m[0][0] = mirrored ? -M.a : M.a;
+    ft.m[0][1] = M.c;
+    ft.m[0][2] = mirrored ? M.a * fx + M.tx : M.tx;
+    ft.m[1][0] = mirrored ? -M.b : M.b;
+    ft.m[1][1] = M.d;
+    ft.m[1][2] = mirrored ? M.b * fx + M.ty : M.ty;
+    ft.m[2][0] = 0;
+    ft.m[2][1] = 0;
+    ft.m[2][2] = 1;
+    pixman_transform_t pt;
+    if (!pixman_transform_from_pixman_f_transform(&pt, &ft)) {
+        if (fresh) fresh->version = ~uint64_t{0};  // never found again
+        return nullptr;
+    }
+    pixman_image_t* src = subImage(whole, region[0], region[1], region[2], region[3]);
+    pixman_image_set_transform(src, &pt);
+    pixman_image_set_filter(src, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+    pixman_image_set_repeat(src, PIXMAN_REPEAT_PAD);
+    pixman_image_t* tmp = pixman_image_create_bits(PIXMAN_a8r8g8b8, bw, bh, sampled, bw * 4);
+    pixman_image_composite32(PIXMAN_OP_SRC, src, nullptr, tmp, box[0], box[1], 0, 0, 0, 0, bw, bh);
+    pixman_image_unref(tmp);
+    pixman_image_unref(src);
+    if (mirrored)
+        for (int y = 0; y < bh; ++y)
+            std::reverse(sampled + static_cast<size_t>(y) * bw, sampled + static_cast<size_t>(y + 1) * bw);
+    return sampled;
+}
+
 void Renderer::Impl::composite(Target& t, pixman_image_t* dst, const QuadCommand& cmd) {
     if (!(cmd.size.width > 0) || !(cmd.size.height > 0)) return;
     Affine T = Affine::from(cmd.transform);
@@ -786,30 +835,16 @@ void Renderer::Impl::composite(Target& t, pixman_image_t* dst, const QuadCommand
         vc[3] = lane(o);
         bool nearest = unscaled || tex->isAliased();
         if (aligned && !nearest) {
-            // Scaled but not turned: pixman's bilinear scaler samples the
-            // box first (much faster than sampling texel by texel here).
+            // Scaled but not turned: the box is sampled by pixman's
+            // bilinear scaler (or found as sampled in an earlier frame),
+            // then shaded and blended span by span.
             pixman_image_t* raw = tex->rawImage();
             if (!raw) return;
-            pixman_image_t* src = subImage(raw, rx0, ry0, regionW, regionH);
-            pixman_f_transform_t ft;
-            ft.m[0][0] = M.a; ft.m[0][1] = M.c; ft.m[0][2] = M.tx;
-            ft.m[1][0] = M.b; ft.m[1][1] = M.d; ft.m[1][2] = M.ty;
-            ft.m[2][0] = 0;   ft.m[2][1] = 0;   ft.m[2][2] = 1;
-            pixman_transform_t pt;
-            bool ok = pixman_transform_from_pixman_f_transform(&pt, &ft);
-            if (ok) {
-                pixman_image_set_transform(src, &pt);
-                pixman_image_set_filter(src, PIXMAN_FILTER_BILINEAR, nullptr, 0);
-                pixman_image_set_repeat(src, PIXMAN_REPEAT_PAD);
-                uint32_t* sampled = scratch(static_cast<size_t>(bw) * bh);
-                pixman_image_t* tmp = pixman_image_create_bits(PIXMAN_a8r8g8b8, bw, bh, sampled, bw * 4);
-                pixman_image_composite32(PIXMAN_OP_SRC, src, nullptr, tmp, box[0], box[1], 0, 0, 0, 0, bw, bh);
-                pixman_image_unref(tmp);
-            }
-            pixman_image_unref(src);
-            if (!ok) return;
+            const int region[4] = {rx0, ry0, regionW, regionH};
+            const uint32_t* sampled = sampleBox(tex, raw, 8 | (premul ? 2 : 0), region, M, box);
+            if (!sampled) return;
             Affine toScratch{1, 0, 0, 1, -static_cast<double>(box[0]), -static_cast<double>(box[1])};
-            drawSpans(t, scratchRows.get(), bw, bw, bh, toScratch, T, w, h, box, true, true, vc, spanMode,
+            drawSpans(t, sampled, bw, bw, bh, toScratch, T, w, h, box, true, true, vc, spanMode,
                       isSoftware ? fragmentLanes : nullptr);
             return;
         }
@@ -822,61 +857,22 @@ void Renderer::Impl::composite(Target& t, pixman_image_t* dst, const QuadCommand
     if (fast) whole = view == View::Premul ? tex->premultipliedImage() : tex->rawImage();
     else whole = tex->rawImage();
     if (!whole) return;
-    pixman_image_t* src = subImage(whole, rx0, ry0, regionW, regionH);
     const bool bilinear = !(unscaled || tex->isAliased());
     if (fast && aligned && bilinear) {
-        // Scaled, not turned: the picture is sampled for its box (or found
-        // as sampled in an earlier frame) and blended untransformed.
-        // Mirrored (every sprite of a mirrored, squeezed layer): pixman's
-        // fast bilinear scalers take only left-to-right steps and its
-        // general path is many times slower, so the box is sampled through
-        // F, which maps sampled columns back onto target columns (each
-        // sampled pixel takes exactly the texel position of its target
-        // pixel), and each row is then turned round.
+        // Scaled, not turned: sampled for its box, then blended untransformed.
         const int region[4] = {rx0, ry0, regionW, regionH};
-        const size_t count = static_cast<size_t>(bw) * bh;
         const int sampledView = (view == View::Premul ? 1 : 0) | (premul ? 2 : 0) | (tex->isOpaque() ? 4 : 0);
-        Sampled* kept = findSampled(tex, sampledView, region, M, box);
-        uint32_t* sampled = kept ? kept->rows.get() : nullptr;
-        if (!sampled) {
-            Sampled* fresh = addSampled(tex, sampledView, region, M, box);
-            sampled = fresh ? fresh->rows.get() : scratch(count);
-            const bool mirrored = M.a < 0;
-            const double fx = 2.0 * box[0] + bw;  // F: x -> fx - x
-            pixman_f_transform_t ft;
-            ft.m[0][0] = mirrored ? -M.a : M.a;
-            ft.m[0][1] = M.c;
-            ft.m[0][2] = mirrored ? M.a * fx + M.tx : M.tx;
-            ft.m[1][0] = mirrored ? -M.b : M.b;
-            ft.m[1][1] = M.d;
-            ft.m[1][2] = mirrored ? M.b * fx + M.ty : M.ty;
-            ft.m[2][0] = 0;
-            ft.m[2][1] = 0;
-            ft.m[2][2] = 1;
-            pixman_transform_t pt;
-            if (!pixman_transform_from_pixman_f_transform(&pt, &ft)) {
-                if (fresh) fresh->version = ~uint64_t{0};  // never found again
-                pixman_image_unref(src);
-                return;
-            }
-            pixman_image_set_transform(src, &pt);
-            pixman_image_set_filter(src, PIXMAN_FILTER_BILINEAR, nullptr, 0);
-            pixman_image_set_repeat(src, PIXMAN_REPEAT_PAD);
-            pixman_image_t* tmp = pixman_image_create_bits(PIXMAN_a8r8g8b8, bw, bh, sampled, bw * 4);
-            pixman_image_composite32(PIXMAN_OP_SRC, src, nullptr, tmp, box[0], box[1], 0, 0, 0, 0, bw, bh);
-            pixman_image_unref(tmp);
-            if (mirrored)
-                for (int y = 0; y < bh; ++y) std::reverse(sampled + static_cast<size_t>(y) * bw, sampled + static_cast<size_t>(y + 1) * bw);
-        }
-        pixman_image_unref(src);
+        const uint32_t* sampled = sampleBox(tex, whole, sampledView, region, M, box);
+        if (!sampled) return;
         if (pop == PIXMAN_OP_OVER && op == 255 && tex->isOpaque()) pop = PIXMAN_OP_SRC;
-        pixman_image_t* tmp = pixman_image_create_bits(PIXMAN_a8r8g8b8, bw, bh, sampled, bw * 4);
+        pixman_image_t* tmp = pixman_image_create_bits(PIXMAN_a8r8g8b8, bw, bh, const_cast<uint32_t*>(sampled), bw * 4);
         pixman_image_t* mask = useMask ? opacityMask(op) : nullptr;
         pixman_image_composite32(pop, tmp, mask, dst, 0, 0, 0, 0, box[0], box[1], bw, bh);
         if (mask) pixman_image_unref(mask);
         pixman_image_unref(tmp);
         return;
     }
+    pixman_image_t* src = subImage(whole, rx0, ry0, regionW, regionH);
     if (!identityScale) {
         pixman_f_transform_t ft;
         ft.m[0][0] = M.a; ft.m[0][1] = M.c; ft.m[0][2] = M.tx;

@@ -450,6 +450,49 @@ TEST_F(HospitalTest, TheBackKeyAfterTheWeighingDropsTheHandOver) {
     for (auto& n : sceneNames()) EXPECT_NE(n, "OperationView4");
 }
 
+// A back press while a move of the scene's own nodes runs: what that move's
+// end would voice never plays over the level screen.
+struct BackDuringMoveCase {
+    const char* name;
+    int step;  // 0 the clamp's jump, 1 the blades' cut, 2 the popup closing
+    std::vector<std::string> silent;
+};
+
+class BackDuringMoveTest : public HospitalTest, public ::testing::WithParamInterface<BackDuringMoveCase> {};
+
+TEST_P(BackDuringMoveTest, NothingOfTheSceneSoundsAfterTheBackKey) {
+    const BackDuringMoveCase c = GetParam();
+    cleanMom();
+    cleanBaby();
+    if (c.step == 0) {
+        down(kClampBtn);
+        slide(kClampBtn, kClampDrop, 10);
+        up(kClampDrop);
+        seconds(0.2);  // the clamp is jumping onto the cord
+    } else {
+        placeClamp();
+        down(kScissorBtn);
+        slide(kScissorBtn, kScissorDrop, 10);
+        up(kScissorDrop);
+        seconds(c.step == 1 ? 0.7 : 4.7);  // the blades close / the popup is about to close
+    }
+    back();
+    const double pressed = now();
+    seconds(1.5);
+    EXPECT_EQ(runningName(), "LevelScreen");
+    for (auto& e : events("sound", "op", "play"))
+        for (const std::string& file : c.silent)
+            EXPECT_FALSE(e["file"] == file && e.t() > pressed) << file << " at " << e.t() - pressed;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Popup, BackDuringMoveTest,
+    ::testing::Values(
+        BackDuringMoveCase{"ClampJump", 0, {"clip put.mp3", "Cut the umbilical corn with the scissors.mp3"}},
+        BackDuringMoveCase{"Cutting", 1, {"scissor cut.mp3", "Now, check the weight of baby.mp3"}},
+        BackDuringMoveCase{"Closing", 2, {"Now, check the weight of baby.mp3"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // ------------------------------------------------------------------ reminders
 
 TEST_F(HospitalTest, RemindersComeAfterTwentySecondsThenEveryTwentyFive) {
