@@ -11,6 +11,7 @@ set -uo pipefail
 cd "$(dirname "$0")/../.."
 build=${1:-build-asan}; seeds=${2:-30}; inputs=${3:-300}; jobs=${4:-6}
 shift $(( $# < 4 ? $# : 4 ))
+build=$(realpath "$build")
 gen=$build/tests/monkey_script
 [ -x "$gen" ] || { echo "soak: build the monkey_script target in $build first" >&2; exit 2; }
 scenes=("$@")
@@ -33,8 +34,9 @@ one() {
     # the clock; allow the clock itself plus a minute)
     local limit=$(awk -v s="$secs" 'BEGIN{printf "%d", s + 60}')
     local start=$SECONDS
-    ASAN_OPTIONS=detect_leaks=1 timeout -s KILL "$limit" "$build/maplewhisk" --headless --script "$dir/play.txt" \
-        --trace "$dir/trace.jsonl" --data "$dir/data" --assets "$build/assets" "${seedopt[@]}" > "$dir/out.txt" 2>&1
+    # in the play's own folder: a woven play's `shot` and `tree` files land there
+    (cd "$dir" && ASAN_OPTIONS=detect_leaks=1 timeout -s KILL "$limit" "$build/maplewhisk" --headless \
+        --script play.txt --trace trace.jsonl --data data --assets "$build/assets" "${seedopt[@]}" > out.txt 2>&1)
     local rc=$? took=$((SECONDS - start)) why=""
     [ $rc -eq 137 ] && why="hang (killed after ${limit}s)"
     [ -z "$why" ] && [ $rc -ne 0 ] && why="exit $rc"
