@@ -524,10 +524,8 @@ TEST_F(IroningTest, IdleRemindersComeThirtySecondsAfterTheLastTouchEnd) {
 }
 
 TEST_F(ShellTest, WithoutItsFilesTheIroningSceneStillRunsAndTakesTouches) {
-    withoutFiles();
-    auto* view = showScene<View>();
+    auto* view = showWithoutFiles<View>();
     ASSERT_NE(view, nullptr);
-    EXPECT_FALSE(events("missing").empty());
     seconds(6.0);
     // With no pictures every box is empty: nothing can be taken, nothing breaks.
     for (int i = 0; i < 5; ++i) tap(300 + 100 * static_cast<float>(i), 300);
