@@ -18,9 +18,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
-using tracetext::env;
 using tracetext::field;
 using tracetext::readAll;
 
@@ -67,12 +64,11 @@ const double kToolBursts[][2] = {{356, 702}, {369, 576}, {371, 493}, {443, 230},
 class CheckupScript : public ::testing::Test, public tracetext::TraceQuery {
 protected:
     void SetUp() override {
-        if (env("MW_BINARY").empty() || env("MW_ASSETS").empty() || env("MW_SOURCE").empty())
-            GTEST_SKIP() << "MW_BINARY, MW_ASSETS and MW_SOURCE not set";
+        if (!simrun::haveSimulator()) GTEST_SKIP() << simrun::kSimulatorUnset;
         // The level's script, with the node tree saved at its end.
         simrun::Options o;
         o.finalTree = true;
-        run = simrun::runFile(fs::path(env("MW_SOURCE")) / "tests/levels/level00_checkup.txt", o);
+        run = simrun::runFile(simrun::levelScript("level00_checkup.txt"), o);
         rc = run.exitCode;
         load(run.trace);
         tree = run.tree;

@@ -14,19 +14,15 @@
 #include <string>
 #include <vector>
 
+#include "PngHeader.h"
 #include "SimRun.h"
 #include "TraceText.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using tracetext::env;
 using tracetext::field;
 using tracetext::timeOf;
-
-bool haveSimulator() { return !env("MW_BINARY").empty() && !env("MW_ASSETS").empty() && !env("MW_SOURCE").empty(); }
-
-fs::path script(const std::string& name) { return fs::path(env("MW_SOURCE")) / "tests/levels" / name; }
 
 // The time of the first line after `from` that holds every fragment.
 double firstAfter(const std::vector<std::string>& trace, double from, const std::vector<std::string>& fragments) {
@@ -51,25 +47,12 @@ std::pair<double, double> handOverInto(const std::vector<std::string>& trace, co
     return {-1, -1};
 }
 
-struct PngHeader {
-    int width = 0, height = 0, colourType = -1;  // 2 RGB, 6 RGBA
-};
-
-PngHeader readHeader(const fs::path& path) {
-    PngHeader h;
-    std::ifstream in(path, std::ios::binary);
-    unsigned char b[26] = {};
-    if (!in.read(reinterpret_cast<char*>(b), sizeof b)) return h;
-    auto be32 = [&](int at) { return (b[at] << 24) | (b[at + 1] << 16) | (b[at + 2] << 8) | b[at + 3]; };
-    h.width = be32(16);
-    h.height = be32(20);
-    h.colourType = b[25];
-    return h;
-}
+using pngheader::PngHeader;
+using pngheader::readHeader;
 
 TEST(DeliveryScript, LevelTenHandsOverAtItsPaceAndEndsInLevelEleven) {
-    if (!haveSimulator()) GTEST_SKIP() << "MW_BINARY, MW_ASSETS and MW_SOURCE not set";
-    const simrun::Result r = simrun::runFile(script("level10_full.txt"));
+    if (!simrun::haveSimulator()) GTEST_SKIP() << simrun::kSimulatorUnset;
+    const simrun::Result r = simrun::runFile(simrun::levelScript("level10_full.txt"));
     ASSERT_EQ(r.exitCode, 0) << r.output;
     const std::vector<std::string>& trace = r.trace;
 
@@ -102,12 +85,12 @@ TEST(DeliveryScript, LevelTenHandsOverAtItsPaceAndEndsInLevelEleven) {
 }
 
 TEST(DeliveryScript, ThePhotoShootWritesBothPicturesAndHandsTheFramedOneOver) {
-    if (!haveSimulator()) GTEST_SKIP() << "MW_BINARY, MW_ASSETS and MW_SOURCE not set";
+    if (!simrun::haveSimulator()) GTEST_SKIP() << simrun::kSimulatorUnset;
     const fs::path data = fs::temp_directory_path() / ("mw_photo_" + std::to_string(getpid()));
     fs::remove_all(data);
     simrun::Options o;
     o.data = data.string();
-    const simrun::Result r = simrun::runFile(script("level12_photo.txt"), o);
+    const simrun::Result r = simrun::runFile(simrun::levelScript("level12_photo.txt"), o);
     ASSERT_EQ(r.exitCode, 0) << r.output;
 
     std::vector<fs::path> photos;

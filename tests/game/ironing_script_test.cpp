@@ -11,32 +11,19 @@
 #include <vector>
 
 #include "SimRun.h"
-#include "TraceText.h"
+#include "TraceQuery.h"
 
 namespace {
 
-using tracetext::Line;
+using Line = tracetext::HostLine;
 
-class IroningScript : public ::testing::Test {
+class IroningScript : public ::testing::Test, public tracetext::TraceQuery {
 protected:
     void SetUp() override {
-        if (tracetext::env("MW_BINARY").empty() || tracetext::env("MW_SOURCE").empty())
-            GTEST_SKIP() << "MW_BINARY and MW_SOURCE not set";
-        result = simrun::runFile(std::filesystem::path(tracetext::env("MW_SOURCE")) / "tests/levels/level04_ironing.txt");
+        if (!simrun::haveSimulator()) GTEST_SKIP() << simrun::kSimulatorUnset;
+        result = simrun::runFile(simrun::levelScript("level04_ironing.txt"));
         ASSERT_EQ(result.exitCode, 0) << result.output;
-        for (const auto& l : result.trace) lines.push_back({l});
-    }
-    std::vector<Line> plays(const std::string& file) const {
-        std::vector<Line> out;
-        for (const Line& l : lines)
-            if (l["ev"] == "sound" && l["op"] == "play" && l["file"] == file) out.push_back(l);
-        return out;
-    }
-    std::vector<Line> screens(const std::string& name) const {
-        std::vector<Line> out;
-        for (const Line& l : lines)
-            if (l["method"] == "sendScreen" && l.text.find(name) != std::string::npos) out.push_back(l);
-        return out;
+        load(result.trace);
     }
     size_t countBetween(const std::vector<Line>& v, double from, double to) const {
         return static_cast<size_t>(
@@ -44,11 +31,10 @@ protected:
     }
 
     simrun::Result result;
-    std::vector<Line> lines;
 };
 
 TEST_F(IroningScript, ClothesAndThingsEachBurstAndTheLevelEndsOnceOnItsTimeline) {
-    auto scene = screens("Maplewhisk : Phase3_IornView");
+    auto scene = screenCalls("Maplewhisk : Phase3_IornView");
     ASSERT_EQ(scene.size(), 1u);
     auto opening = plays("Oh I am so excited, can you help me in packing the bag for baby.mp3");
     ASSERT_EQ(opening.size(), 1u);
@@ -91,7 +77,7 @@ TEST_F(IroningScript, ClothesAndThingsEachBurstAndTheLevelEndsOnceOnItsTimeline)
     auto done = plays("Well done you did it.mp3");
     ASSERT_EQ(done.size(), 1u);
     EXPECT_NEAR(done[0].t() - puts[2].t(), 3.0, 0.02);
-    auto popup = screens("Maplewhisk : WellDonePopup");
+    auto popup = screenCalls("Maplewhisk : WellDonePopup");
     ASSERT_EQ(popup.size(), 1u);
     EXPECT_NEAR(popup[0].t() - puts[2].t(), 6.0, 0.02);
     EXPECT_EQ(plays("Well done.mp3").size(), 1u);

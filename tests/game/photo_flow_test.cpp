@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "PhotoView.h"
+#include "PngHeader.h"
 #include "SettingPanel.h"
 #include "LevelFixture.h"
 #include "WellDonePopup.h"
@@ -27,21 +28,8 @@ namespace fs = std::filesystem;
 const char* const kCompliments[] = {"What an amazing pose.mp3", "Its just amazing.mp3", "Nice pose.mp3",
                                     "Looks perfect.mp3", "Charming pose.mp3"};
 
-struct PngHeader {
-    int width = 0, height = 0, colourType = -1;  // 2 RGB, 6 RGBA
-};
-
-PngHeader readHeader(const std::string& path) {
-    PngHeader h;
-    std::ifstream in(path, std::ios::binary);
-    unsigned char b[26] = {};
-    if (!in.read(reinterpret_cast<char*>(b), sizeof b)) return h;
-    auto be32 = [&](int at) { return (b[at] << 24) | (b[at + 1] << 16) | (b[at + 2] << 8) | b[at + 3]; };
-    h.width = be32(16);
-    h.height = be32(20);
-    h.colourType = b[25];
-    return h;
-}
+using pngheader::PngHeader;
+using pngheader::readHeader;
 
 // RGBA of a pixel of a PNG file (row 0 at the top).
 std::vector<int> pixelAt(const std::string& path, int x, int y) {

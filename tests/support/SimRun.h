@@ -2,7 +2,8 @@
 // headless, on the asset pack, and gives back the exit code, the trace lines,
 // the node tree at the end (when asked) and the program's output.
 //
-//   simrun::Result r = simrun::runFile(source / "tests/levels/level00_checkup.txt", {.finalTree = true});
+//   if (!simrun::haveSimulator()) GTEST_SKIP() << simrun::kSimulatorUnset;
+//   simrun::Result r = simrun::runFile(simrun::levelScript("level00_checkup.txt"), {.finalTree = true});
 //   ASSERT_EQ(r.exitCode, 0) << r.output;
 //
 // Relative paths in the script (`tree tree-cap.json`, `shot a.png`) land in
@@ -99,6 +100,19 @@ inline Result run(std::string script, const Options& o = {}) {
 
 inline Result runFile(const std::filesystem::path& script, const Options& o = {}) {
     return run(tracetext::readAll(script), o);
+}
+
+// Whether the environment names the program, the pack and the source tree
+// a level script's run needs (a test skips otherwise).
+inline bool haveSimulator() {
+    return !tracetext::env("MW_BINARY").empty() && !tracetext::env("MW_ASSETS").empty() &&
+           !tracetext::env("MW_SOURCE").empty();
+}
+constexpr const char* kSimulatorUnset = "MW_BINARY, MW_ASSETS and MW_SOURCE not set";
+
+// A play script of tests/levels/ in the source tree.
+inline std::filesystem::path levelScript(const std::string& name) {
+    return std::filesystem::path(tracetext::env("MW_SOURCE")) / "tests/levels" / name;
 }
 
 }  // namespace simrun

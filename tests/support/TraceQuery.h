@@ -1,10 +1,12 @@
 // Questions a level's checker asks of a simulator trace: the events of a
-// kind (with a field equal to a value, from a time on), the one event of a
-// kind, and the screen name sent to the analytics service.
+// kind (with a field equal to a value, from a time on), the plays of sound
+// files, the one event of a kind, and the screen names sent to the analytics
+// service.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -41,6 +43,16 @@ public:
             if (l.t() >= from && l["ev"] == ev && (key.empty() || l[key] == value)) out.push_back(l);
         return out;
     }
+    // Plays of a sound file, and of any of several, from time `from` on.
+    std::vector<HostLine> plays(const std::string& file, double from = 0) const {
+        return of("sound", "file", file, from);
+    }
+    std::vector<HostLine> playsOf(const std::vector<std::string>& files, double from = 0) const {
+        std::vector<HostLine> out;
+        for (const HostLine& l : of("sound", "op", "play", from))
+            if (std::find(files.begin(), files.end(), l["file"]) != files.end()) out.push_back(l);
+        return out;
+    }
     // The one event of a kind (fails when there is not exactly one).
     HostLine one(const std::string& ev, const std::string& key, const std::string& value, double from = 0) const {
         auto all = of(ev, key, value, from);
@@ -49,11 +61,16 @@ public:
     }
     // The screen name sent to the analytics service: the one call with it.
     HostLine screen(const std::string& name) const {
+        std::vector<HostLine> out = screenCalls(name);
+        EXPECT_EQ(out.size(), 1u) << name;
+        return out.empty() ? HostLine{} : out[0];
+    }
+    // Every call that sent the screen name `name`.
+    std::vector<HostLine> screenCalls(const std::string& name) const {
         std::vector<HostLine> out;
         for (const HostLine& l : of("host", "method", "sendScreen"))
             if (l.arg() == name) out.push_back(l);
-        EXPECT_EQ(out.size(), 1u) << name;
-        return out.empty() ? HostLine{} : out[0];
+        return out;
     }
     // The screen names sent from time `from` on, in order.
     std::vector<std::string> screens(double from = 0) const {

@@ -17,9 +17,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
-using tracetext::env;
 using Line = tracetext::HostLine;
 
 const std::set<std::string> kCompliments = {"Good job.mp3",    "Great 2.mp3",   "Supercool.mp3", "Very good .mp3",
@@ -65,11 +62,10 @@ const CellCase kCells[] = {
 class TummyScript : public ::testing::Test, public tracetext::TraceQuery {
 protected:
     void SetUp() override {
-        if (env("MW_BINARY").empty() || env("MW_ASSETS").empty() || env("MW_SOURCE").empty())
-            GTEST_SKIP() << "MW_BINARY, MW_ASSETS and MW_SOURCE not set";
+        if (!simrun::haveSimulator()) GTEST_SKIP() << simrun::kSimulatorUnset;
         simrun::Options o;
         o.keep = {"data/CaptureImg.png"};
-        run = simrun::runFile(fs::path(env("MW_SOURCE")) / "tests/levels/level05_tummy.txt", o);
+        run = simrun::runFile(simrun::levelScript("level05_tummy.txt"), o);
         load(run.trace);
     }
 
