@@ -38,6 +38,7 @@ const std::vector<std::string> kPrompts = {"Put the things inside the bag.mp3",
 
 class IroningTest : public leveltest::LevelTest<View> {
 protected:
+    IroningTest() { keepSetUpTrace = true; }
     void SetUp() override {
         LevelTest::SetUp();
         startClock();
