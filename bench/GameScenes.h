@@ -18,6 +18,9 @@
 
 #include "GameState.h"
 #include "LevelTable.h"
+#include "OperationView4.h"
+#include "OperationView5.h"
+#include "Opration_Veiw_Second_Part.h"
 #include "SceneReplaceHook.h"
 #include "plat.h"
 
@@ -91,6 +94,9 @@ struct Moment {
     const char* name;
     int level;
     std::function<void()> reach;  // plays the level up to its busiest moment
+    // A later scene of a level's chain, opened directly (through the
+    // replacement hook) once the level's first scene has been opened.
+    std::function<Scene*()> scene = nullptr;
 };
 
 // The busiest moment of each built level.
@@ -147,12 +153,75 @@ const std::vector<Moment>& moments() {
              Game::up(640, 420);
              Game::seconds(2.7);
          }},
+        {"Level5_PaintingAfterTheMedicine", 5,
+         [] {
+             Game::seconds(5.2);
+             // The pills to the mouth, a bowl to the mouth, the headphones
+             // on the tummy, the book, a design: the painting popup opens.
+             Game::dragTo(192.8f, 153, 662.4f, 440, 1.0);
+             Game::up(662.4f, 440);
+             Game::seconds(2.5);
+             Game::dragTo(284.8f, 435, 662.4f, 320, 1.0);
+             Game::up(662.4f, 320);
+             Game::seconds(2.5);
+             Game::dragTo(775.2f, 205, 605.6f, 248, 1.0);
+             Game::up(605.6f, 248);
+             Game::seconds(4.6);
+             Game::tap(491.2f, 165);
+             Game::seconds(1.6);
+             Game::tap(965.6f, 390);
+             Game::seconds(1.3);
+             // Two fills, a bottle, a fill: the canvas uploads as it is painted.
+             Game::tap(328, 500);
+             Game::seconds(0.6);
+             Game::tap(968, 300);
+             Game::seconds(0.6);
+             Game::tap(328, 650);
+             Game::seconds(0.2);
+         }},
+        {"Level10_HospitalTowelOnTheMother", 10,
+         [] {
+             Game::seconds(6.5);
+             // The towel from the panel rubbed over the mother's face.
+             Game::dragTo(188.8f, 450, 655, 590, 0.5);
+             for (int i = 0; i < 4; ++i) Game::moveAlong(655, 590, 695, 590, 0.1), Game::moveAlong(695, 590, 655, 590, 0.1);
+         },
+         [] { return Opration_Veiw_Second_Part::createScene(); }},
+        {"Level10_ChangingTableThePowder", 10,
+         [] {
+             Game::seconds(1.2);
+             // The powder bottle held over the baby: puffs come.
+             Game::dragTo(861.6f, 490, 630.4f, 500, 0.5);
+             for (int i = 0; i < 6; ++i) Game::moveAlong(630.4f, 500, 634.4f, 500, 0.1), Game::moveAlong(634.4f, 500, 630.4f, 500, 0.1);
+         },
+         [] { return OperationView4::createScene(); }},
+        {"Level10_FeedingTheTablets", 10,
+         [] {
+             Game::seconds(1.2);
+             // A tablet to the mouth, then the glass held on its way.
+             Game::dragTo(46.4f, 475, 645.6f, 455, 0.6);
+             Game::up(645.6f, 455);
+             Game::seconds(0.5);
+             Game::dragTo(362, 465, 645.6f, 505, 0.6);
+         },
+         [] { return OperationView5::createScene(); }},
+        {"Level12_PhotoInItsFrame", 12,
+         [] {
+             Game::seconds(2.0);
+             // The camera: the photo is taken and its frame grows in.
+             Game::tap(969.6f, 708);
+             Game::seconds(0.5);
+         }},
     };
     return list;
 }
 
 void drawMoment(benchmark::State& state, const Moment& m) {
     Game::open(m.level);
+    if (m.scene) {
+        Director::getInstance()->replaceScene(m.scene());
+        Game::frames(1);
+    }
     m.reach();
     // The game plays on from the moment (its animations and bursts move as
     // they would in the window); only the drawing is timed.

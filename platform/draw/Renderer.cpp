@@ -257,13 +257,55 @@ struct Renderer::Impl {
         pixman_image_t* dst = nullptr;
         if (t.pixels && t.w > 0 && t.h > 0)
             dst = pixman_image_create_bits(PIXMAN_a8r8g8b8, t.w, t.h, t.pixels, t.w * 4);
-        for (auto& item : q) {
-            if (dst) composite(t, dst, item.cmd);
+        // A quad that covers the whole target with opaque texels at full
+        // opacity replaces every pixel: what is queued before it is not
+        // composited (a popup's backdrop over a scene), only counted.
+        size_t first = 0;
+        for (size_t i = q.size(); i-- > 0;)
+            if (coversTarget(q[i].cmd, t)) {
+                first = i;
+                break;
+            }
+        for (size_t i = 0; i < q.size(); ++i) {
+            auto& item = q[i];
+            if (dst && i >= first) composite(t, dst, item.cmd);
+            else if (dst) ++drawn;
             if (item.cmd.texture) item.cmd.texture->release();
             if (item.cmd.program) item.cmd.program->release();
         }
         if (dst) pixman_image_unref(dst);
         if (t.texture) t.texture->pixelsChanged();
+    }
+
+    // Whether `cmd` leaves no pixel of `t` as it was: an opaque texture,
+    // drawn whole, untinted at full opacity with a blend that then ignores
+    // the target, not turned, over the whole target (an unscaled quad on
+    // whole pixels, since those snap).
+    static bool coversTarget(const QuadCommand& cmd, const Target& t) {
+        Texture2D* tex = cmd.texture;
+        if (!tex || !tex->pixels() || !tex->isOpaque() || cmd.program) return false;
+        const Color4B& c = cmd.color;
+        if (c.r != 255 || c.g != 255 || c.b != 255 || c.a != 255) return false;
+        const BlendFunc& bf = cmd.blend;
+        if (!(bf == BlendFunc::ALPHA_PREMULTIPLIED || bf == BlendFunc::ALPHA_NON_PREMULTIPLIED ||
+              (bf.src == GL_ONE && bf.dst == GL_ZERO)))
+            return false;
+        const AffineTransform& m = cmd.transform;
+        if (m.b != 0 || m.c != 0 || !(cmd.size.width > 0) || !(cmd.size.height > 0)) return false;
+        const double W = cmd.texRect.size.width, H = cmd.texRect.size.height;
+        const double regW = cmd.rotated ? H : W, regH = cmd.rotated ? W : H;
+        if (cmd.texRect.origin.x < 0 || cmd.texRect.origin.y < 0 || cmd.texRect.origin.x + regW > tex->getPixelsWide() ||
+            cmd.texRect.origin.y + regH > tex->getPixelsHigh() || !(W > 0) || !(H > 0))
+            return false;
+        double x0 = m.tx, x1 = m.tx + m.a * cmd.size.width, y0 = m.ty, y1 = m.ty + m.d * cmd.size.height;
+        if (x0 > x1) std::swap(x0, x1);
+        if (y0 > y1) std::swap(y0, y1);
+        const double e = 1e-3;
+        if (!(x0 <= e && x1 >= t.w - e && y0 <= e && y1 >= t.h - e)) return false;
+        const bool unscaled = std::fabs(std::fabs(m.a * cmd.size.width / W) - 1) < 1e-3 &&
+                              std::fabs(std::fabs(m.d * cmd.size.height / H) - 1) < 1e-3;
+        auto whole = [&](double v) { return std::fabs(v - std::round(v)) < e; };
+        return !unscaled || (whole(x0) && whole(y0));
     }
 
     void composite(Target& t, pixman_image_t* dst, const QuadCommand& cmd);

@@ -1,5 +1,5 @@
 // A level scene under test: the shell fixture with the scene `View` made,
-// running and its set-up's trace cleared, the scene's clock (`start`, `until`,
+// running and its set-up's trace cleared (unless asked to keep it), the scene's clock (`start`, `until`,
 // `since`), and touches written at points of the scene layer's own space
 // (mirrored or squeezed layers included; a scene that takes its touches in a
 // content layer's space names that layer in `touchSpace`), which the fixture
@@ -26,7 +26,7 @@ protected:
         beforeScene();
         view = showScene<View>();
         ASSERT_NE(view, nullptr);
-        plat::Trace::get().clearCaptured();
+        if (!keepSetUpTrace) plat::Trace::get().clearCaptured();
         start = now();
     }
     void TearDown() override {
@@ -63,6 +63,9 @@ protected:
 
     View* view = nullptr;
     double start = 0;
+    // Set in a test's constructor to keep the events of the scene's first
+    // frame (the screen name it sends) in the trace.
+    bool keepSetUpTrace = false;
 
 private:
     std::set<int> fingers = {0};

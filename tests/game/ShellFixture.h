@@ -133,9 +133,15 @@ protected:
         show(scene);
         return view;
     }
-    // Only the empty test folder on the search path: every file a scene
-    // asks for is missing.
-    void withoutFiles() { plat::FileUtils::getInstance()->setSearchPaths({folder}); }
+    // `View`'s scene shown with only the empty test folder on the search
+    // path: every file it asks for is missing, and reported so.
+    template <class View>
+    View* showWithoutFiles() {
+        plat::FileUtils::getInstance()->setSearchPaths({folder});
+        View* view = showScene<View>();
+        EXPECT_FALSE(events("missing").empty()) << "the missing files are reported";
+        return view;
+    }
 
     void frames(int n) {
         for (int i = 0; i < n; ++i) plat::Director::getInstance()->mainLoop();

@@ -613,10 +613,8 @@ TEST_F(CheckupTest, IdleReminderComesAfterThirtySecondsWithoutPlay) {
 // ------------------------------------------------------------------ missing files
 
 TEST_F(ShellTest, WithoutItsFilesTheSceneStillRunsAndTakesTouches) {
-    withoutFiles();
-    auto* view = showScene<View>();
+    auto* view = showWithoutFiles<View>();
     ASSERT_NE(view, nullptr);
-    EXPECT_FALSE(events("missing").empty());
     seconds(3.0);
     for (int i = 0; i < View::kToolCount; ++i) tap(300 + 60 * static_cast<float>(i), 300);
     seconds(1.0);

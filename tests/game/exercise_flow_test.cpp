@@ -300,10 +300,8 @@ TEST_F(ExerciseTest, TheFourthDifferentExerciseBringsTheBurstAfterOneSecondAndTh
 // ------------------------------------------------------------------ missing files
 
 TEST_F(ShellTest, TheExerciseSceneRunsWithoutItsFiles) {
-    withoutFiles();
-    auto* view = showScene<Exerise_View>();
+    auto* view = showWithoutFiles<Exerise_View>();
     ASSERT_NE(view, nullptr);
-    EXPECT_FALSE(events("missing").empty());
     plat::Trace::get().clearCaptured();
     // The buttons are empty sprites that no tap can hit; the scene goes on.
     for (int k = 0; k < Exerise_View::kExercises; ++k) tap(62, 600 - 130.0f * static_cast<float>(k));

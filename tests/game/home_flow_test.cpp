@@ -669,10 +669,8 @@ TEST_F(HomeTest, AReleaseDuringADropsLockStillStartsTheReminderWait) {
 // With no files at all the scene still builds, opens the dial pad and runs
 // the race; a skeleton without animations is not asked for them every frame.
 TEST_F(ShellTest, WithoutItsFilesTheSceneStillPlays) {
-    withoutFiles();
-    auto* view = showScene<View>();
+    auto* view = showWithoutFiles<View>();
     ASSERT_NE(view, nullptr);
-    EXPECT_FALSE(events("missing").empty());
     seconds(1.0);
     // The phone is ready at once (no pain durations) but has no size to hit.
     EXPECT_EQ(view->Tools[View::kPhone]->getTag(), kit::kTagPickable);

@@ -13,7 +13,7 @@
 #include "ParticleSetup.h"
 #include "Opration_Veiw_Second_Part.h"
 #include "SettingPanel.h"
-#include "ShellFixture.h"
+#include "LevelFixture.h"
 
 using namespace plat;
 using shelltest::ShellTest;
@@ -40,23 +40,10 @@ const std::vector<std::string> kIdleLines = {
     "hey, where are you_, baby needs your help.mp3", "Hey, where are you_.mp3",
     "I am alone, I need your help till the ambulance arrived.mp3"};
 
-class HospitalTest : public ShellTest {
+class HospitalTest : public leveltest::LevelTest<View> {
 protected:
-    void SetUp() override {
-        ShellTest::SetUp();
-        ASSERT_FALSE(shelltest::assetFolder().empty()) << "MW_ASSETS not set";
-        view = showScene<View>();
-        ASSERT_NE(view, nullptr);
-        start = now();
-    }
-    void TearDown() override {
-        cancel();  // a finger a test left down is lifted, so the next test's touch is new
-        ShellTest::TearDown();
-    }
+    HospitalTest() { keepSetUpTrace = true; }
 
-    void down(const Vec2& p) { touchAt(view, p, EventTouch::EventCode::BEGAN); }
-    void move(const Vec2& p) { touchAt(view, p, EventTouch::EventCode::MOVED); }
-    void up(const Vec2& p) { touchAt(view, p, EventTouch::EventCode::ENDED); }
     // The finger leaves without a release (the view may be gone).
     void cancel() {
         Director::getInstance()->getOpenGLView()->queueTouchCancel(0, 0, 0);
@@ -70,10 +57,6 @@ protected:
     void slide(const Vec2& a, const Vec2& b, int n) {
         for (int i = 1; i <= n; ++i) move(a + (b - a) * (static_cast<float>(i) / n));
     }
-    void until(double t) { frames(static_cast<int>(std::lround((start + t - now()) * 60))); }
-    double since() const { return now() - start; }
-
-    size_t count(const std::string& file) { return plays(file).size(); }
     double firstPlay(const std::string& file) {
         auto p = plays(file);
         return p.empty() ? -1 : p.front().t();
@@ -123,9 +106,6 @@ protected:
         cutCord();
         ASSERT_EQ(view->step(), View::Step::Weighing);
     }
-
-    View* view = nullptr;
-    double start = 0;
 };
 
 // ------------------------------------------------------------------ opening
@@ -558,11 +538,11 @@ TEST_F(HospitalTest, OnlyTheFirstFingerWipes) {
     towelReady();
     down(kTowel);
     const Vec2 held = view->Used_Tools[View::kMomTowel]->getPosition();
-    touchAt(view, kNowhere, EventTouch::EventCode::BEGAN, 1);
-    touchAt(view, kFace, EventTouch::EventCode::MOVED, 1);
+    down(kNowhere, 1);
+    move(kFace, 1);
     EXPECT_EQ(view->Used_Tools[View::kMomTowel]->getPosition(), held);
     EXPECT_EQ(view->temp_var, 0);
-    touchAt(view, kFace, EventTouch::EventCode::ENDED, 1);
+    up(kFace, 1);
     EXPECT_EQ(view->move_Item, View::kMomTowel);
     seconds(21);
     for (auto& e : events("sound", "op", "play"))
@@ -601,10 +581,8 @@ TEST_F(HospitalTest, TheDirtSpotsSitOnTheirHitAreas) {
 // ------------------------------------------------------------------ missing files
 
 TEST_F(ShellTest, TheHospitalSceneRunsWithoutItsFiles) {
-    plat::FileUtils::getInstance()->setSearchPaths({folder});
-    View* view = showScene<View>();
+    auto* view = showWithoutFiles<View>();
     ASSERT_NE(view, nullptr);
-    EXPECT_FALSE(events("missing").empty());
     plat::Trace::get().clearCaptured();
     seconds(6.5);
     // The towel is an empty sprite that no touch can hit; the scene goes on.

@@ -38,6 +38,7 @@ const std::vector<std::string> kPrompts = {"Put the things inside the bag.mp3",
 
 class IroningTest : public leveltest::LevelTest<View> {
 protected:
+    IroningTest() { keepSetUpTrace = true; }
     void SetUp() override {
         LevelTest::SetUp();
         startClock();
@@ -524,10 +525,8 @@ TEST_F(IroningTest, IdleRemindersComeThirtySecondsAfterTheLastTouchEnd) {
 }
 
 TEST_F(ShellTest, WithoutItsFilesTheIroningSceneStillRunsAndTakesTouches) {
-    withoutFiles();
-    auto* view = showScene<View>();
+    auto* view = showWithoutFiles<View>();
     ASSERT_NE(view, nullptr);
-    EXPECT_FALSE(events("missing").empty());
     seconds(6.0);
     // With no pictures every box is empty: nothing can be taken, nothing breaks.
     for (int i = 0; i < 5; ++i) tap(300 + 100 * static_cast<float>(i), 300);

@@ -17,15 +17,7 @@ namespace {
 struct VoiceLayer : public Layer {
     static inline float delay = 0;
     static inline const char* file = "";
-    static VoiceLayer* create() {
-        auto* l = new (std::nothrow) VoiceLayer();
-        if (l && l->init()) {
-            l->autorelease();
-            return l;
-        }
-        delete l;
-        return nullptr;
-    }
+    static VoiceLayer* create() { return KitCreateLayer(new (std::nothrow) VoiceLayer()); }
     bool init() override {
         if (!Layer::init()) return false;
         LevelScreen::PlayVocal(delay, file);
@@ -35,15 +27,7 @@ struct VoiceLayer : public Layer {
 };
 
 struct QuietLayer : public Layer {
-    static QuietLayer* create() {
-        auto* l = new (std::nothrow) QuietLayer();
-        if (l && l->init()) {
-            l->autorelease();
-            return l;
-        }
-        delete l;
-        return nullptr;
-    }
+    static QuietLayer* create() { return KitCreateLayer(new (std::nothrow) QuietLayer()); }
     std::string getDescription() const override { return "QuietLayer"; }
 };
 

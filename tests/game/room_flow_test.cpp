@@ -369,10 +369,8 @@ TEST_F(RoomTest, TheScenesBackKeyWaitsForTheLatchThenRaisesItAndLeaves) {
 // ------------------------------------------------------------------ missing files
 
 TEST_F(ShellTest, TheBabyRoomRunsWithoutItsFiles) {
-    withoutFiles();
-    auto* view = showScene<Phase5_RoomPreparation>();
+    auto* view = showWithoutFiles<Phase5_RoomPreparation>();
     ASSERT_NE(view, nullptr);
-    EXPECT_FALSE(events("missing").empty());
     seconds(2.1);
     // The panel and its buttons are empty sprites that no tap can hit.
     for (float y : {576.0f, 453.0f, 332.0f, 211.0f}) tap(966.4f, y);

@@ -12,15 +12,7 @@ namespace {
 
 struct NamedLayer : public Layer {
     static inline std::function<void(NamedLayer*)> onInit;
-    static NamedLayer* create() {
-        auto* l = new (std::nothrow) NamedLayer();
-        if (l && l->init()) {
-            l->autorelease();
-            return l;
-        }
-        delete l;
-        return nullptr;
-    }
+    static NamedLayer* create() { return KitCreateLayer(new (std::nothrow) NamedLayer()); }
     bool init() override {
         if (!Layer::init()) return false;
         if (onInit) onInit(this);

@@ -675,10 +675,8 @@ TEST_F(TummyTest, AnOlderPictureLeftOnDiskIsNotAttachedAfterAFailedSave) {
 }
 
 TEST_F(ShellTest, WithoutItsFilesTheSceneStillRunsAndEnds) {
-    withoutFiles();
-    auto* view = showScene<View>();
+    auto* view = showWithoutFiles<View>();
     ASSERT_NE(view, nullptr);
-    EXPECT_FALSE(events("missing").empty());
     seconds(4.6);
     for (int i = 0; i < 8; ++i) tap(100 + 100 * static_cast<float>(i), 100 + 70 * static_cast<float>(i));
     // The painting without pictures: an empty canvas, photographed and closed.

@@ -592,3 +592,34 @@ TEST(Compositor, ScaledPicturesAreSampledAgainWhenTheirTexelsOrPlaceChange) {
     EXPECT_PX(framePx(r, 45, 60), 0, 255, 0, 255, 0);
     EXPECT_PX(framePx(r, 160, 60), 0, 255, 0, 255, 0);
 }
+
+// A quad that covers the whole target with opaque texels at full opacity
+// hides what was drawn before it, which is then not composited (but still
+// counted); a translucent or smaller one hides nothing.
+TEST(Compositor, AnOpaqueQuadOverTheWholeTargetHidesWhatIsUnder) {
+    auto red = makeTexture(4, 4, solid(4, 4, 255, 0, 0, 255), true);
+    auto blue = makeTexture(8, 8, solid(8, 8, 0, 0, 255, 255), true);
+    struct Case {
+        const char* name;
+        float x, w;
+        uint8_t opacity;
+        bool redShows;
+    } cases[] = {
+        {"whole target, opaque", 0, 8, 255, false},
+        {"whole target, translucent", 0, 8, 200, true},
+        {"not the whole target", 1, 7, 255, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Renderer r;
+        r.beginFrame(8, 8);
+        r.drawQuad(quadAt(r, red.get(), 0, 0, 4, 4));
+        QuadCommand top = quadAt(r, blue.get(), c.x, 0, c.w, 8);
+        top.color = Color4B(255, 255, 255, c.opacity);
+        r.drawQuad(top);
+        r.endFrame();
+        Px p = framePx(r, 0, 7);
+        EXPECT_EQ(p.r > 0, c.redShows);
+        EXPECT_EQ(r.drawnQuads(), 2u);
+    }
+}
