@@ -54,6 +54,11 @@ struct Game {
         down(x0, y0);
         moveAlong(x0, y0, x1, y1, s);
     }
+    // Down, along the line, and up at its end.
+    static void drop(float x0, float y0, float x1, float y1, double s) {
+        dragTo(x0, y0, x1, y1, s);
+        up(x1, y1);
+    }
 
     // A fresh game: the pack on the search path, a temporary writable folder,
     // the 1024 x 768 exact-fit view and the replacement hook, then level
@@ -106,8 +111,7 @@ const std::vector<Moment>& moments() {
          [] {
              Game::seconds(3.0);
              // The cap onto the head: its burst plays, the thermometer is ready.
-             Game::dragTo(322.4f, 162, 710.4f, 613, 1.0);
-             Game::up(710.4f, 613);
+             Game::drop(322.4f, 162, 710.4f, 613, 1.0);
              Game::seconds(1.3);
              // The thermometer held over the mother, a burst still running.
              Game::dragTo(177.6f, 155, 500, 400, 0.5);
@@ -138,19 +142,16 @@ const std::vector<Moment>& moments() {
          [] {
              Game::seconds(3.0);
              // The phone onto the mother once her pains are over; 9, 1, 1, call.
-             Game::dragTo(421.6f, 371, 702.4f, 380, 1.0);
-             Game::up(702.4f, 380);
+             Game::drop(421.6f, 371, 702.4f, 380, 1.0);
              Game::seconds(1.0);
              for (const Vec2& key : {Vec2(580.8f, 328), Vec2(451.2f, 409), Vec2(451.2f, 409), Vec2(512.8f, 220)}) {
-                 Game::down(key.x, key.y);
-                 Game::up(key.x, key.y);
+                 Game::tap(key.x, key.y);
                  Game::seconds(0.5);
              }
              Game::seconds(2.0);
              // The race runs: the bell onto her cheek; its burst plays as the
              // kiss ends, the four bars drain, the care hints swing.
-             Game::dragTo(333.6f, 387, 640, 420, 0.8);
-             Game::up(640, 420);
+             Game::drop(333.6f, 387, 640, 420, 0.8);
              Game::seconds(2.7);
          }},
         {"Level5_PaintingAfterTheMedicine", 5,
@@ -158,14 +159,11 @@ const std::vector<Moment>& moments() {
              Game::seconds(5.2);
              // The pills to the mouth, a bowl to the mouth, the headphones
              // on the tummy, the book, a design: the painting popup opens.
-             Game::dragTo(192.8f, 153, 662.4f, 440, 1.0);
-             Game::up(662.4f, 440);
+             Game::drop(192.8f, 153, 662.4f, 440, 1.0);
              Game::seconds(2.5);
-             Game::dragTo(284.8f, 435, 662.4f, 320, 1.0);
-             Game::up(662.4f, 320);
+             Game::drop(284.8f, 435, 662.4f, 320, 1.0);
              Game::seconds(2.5);
-             Game::dragTo(775.2f, 205, 605.6f, 248, 1.0);
-             Game::up(605.6f, 248);
+             Game::drop(775.2f, 205, 605.6f, 248, 1.0);
              Game::seconds(4.6);
              Game::tap(491.2f, 165);
              Game::seconds(1.6);
@@ -199,8 +197,7 @@ const std::vector<Moment>& moments() {
          [] {
              Game::seconds(1.2);
              // A tablet to the mouth, then the glass held on its way.
-             Game::dragTo(46.4f, 475, 645.6f, 455, 0.6);
-             Game::up(645.6f, 455);
+             Game::drop(46.4f, 475, 645.6f, 455, 0.6);
              Game::seconds(0.5);
              Game::dragTo(362, 465, 645.6f, 505, 0.6);
          },

@@ -2,10 +2,4 @@
 # (tests/levels/level10_full.txt, level12_photo.txt); the checker reads the
 # trace for what fragments cannot say (the length of each hand-over, the
 # timing of the end) and the pictures the photo shoot wrote.
-if(TARGET maplewhisk)
-  mw_add_gtest(${CMAKE_CURRENT_LIST_DIR}/script_test.cpp "")
-  add_dependencies(delivery_script_test maplewhisk)
-  if(TARGET assets)
-    add_dependencies(delivery_script_test assets)
-  endif()
-endif()
+mw_add_sim_gtest(${CMAKE_CURRENT_LIST_DIR}/script_test.cpp "")

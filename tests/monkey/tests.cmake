@@ -7,10 +7,7 @@ if(TARGET maplewhisk)
   add_executable(monkey_levels_test ${CMAKE_CURRENT_SOURCE_DIR}/monkey/levels_test.cpp)
   target_include_directories(monkey_levels_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/support)
   target_link_libraries(monkey_levels_test PRIVATE GTest::gtest GTest::gtest_main)
-  add_dependencies(monkey_levels_test maplewhisk)
-  if(TARGET assets)
-    add_dependencies(monkey_levels_test assets)
-  endif()
+  mw_needs_simulator(monkey_levels_test)
   # One ctest case per scene (the names of monkey::scenes()), so they run in parallel.
   foreach(scene level00 level01 level03 level04 level05 level10_home level10_hospital level10_table
                 level10_feeding level12)
